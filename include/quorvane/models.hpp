@@ -1,0 +1,100 @@
+// The model of one plan description: plain value records that the reader fills
+// and every renderer only reads.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quorvane {
+
+// A JSON value with its kind kept: integers and fractions stay apart and object
+// members keep their input order.
+using Json = nlohmann::ordered_json;
+
+// A calendar date of the proleptic Gregorian calendar, years 1 to 9999.
+using Date = std::chrono::year_month_day;
+
+// The ten colours given in order to rows without an own or inherited colour.
+extern const std::vector<std::string> DEFAULT_PALETTE;
+
+// A dependency arrow from the end of one task to the start of another.
+struct Arrow {
+    Json from_id;                      // id of the task at whose end the arrow starts
+    Json to_id;                        // id of the task at whose start the arrow ends
+    std::string color = "#888888";     // line colour
+    std::optional<std::string> label;  // label, when given
+};
+
+// One task or milestone with its subtasks.
+struct Task {
+    std::string name;
+    std::string description;
+    Json id;  // null: no id; otherwise the value as read (normally text)
+    std::optional<Date> start;
+    std::optional<Date> end;
+    Json color;  // null: no own colour; otherwise the value as read (a colour text)
+    bool milestone = false;
+    std::optional<Date> milestone_date;
+    std::vector<Task> children;
+    Json not_before;                          // null: none; otherwise the id referred to
+    std::optional<std::string> duration_spec; // a duration not applied yet
+    std::optional<double> marker_size;        // milestone marker size in points
+    std::optional<std::string> marker;        // milestone marker code
+    bool bold = false;
+    Json fields = Json::object();  // every other key of the task, in input order
+
+    // Milestones: their own date (milestone_date, else start). Others: start, else the
+    // earliest effective start among the children. Absent when nothing gives one.
+    std::optional<Date> effective_start() const;
+    // Milestones: the same date as effective_start. Others: end, else the latest
+    // effective end among the children.
+    std::optional<Date> effective_end() const;
+    bool is_parent() const { return !children.empty(); }
+};
+
+// The visual settings. Every field holds the JSON value the description gave, unconverted;
+// a value of the wrong kind fails the render that uses it. Null in major_tick/minor_tick
+// means absent.
+struct Style {
+    Json width = 14.0;
+    Json row_height = 0.3;
+    Json bar_height = 0.5;
+    Json font_size = 12.0;
+    Json indent_size = 3;
+    Json label_fraction = 0.0;
+    Json subtask_lightening_pct = 0.0;
+    Json colors = Json(DEFAULT_PALETTE);
+    Json background = "#FFFFFF";
+    Json grid_color = "#E0E0E0";
+    Json row_band_color = "#F5F5F5";
+    Json milestone_color = "#FFD700";
+    Json milestone_marker = "D";
+    Json milestone_size = 14.0;
+    Json major_tick = nullptr;
+    Json minor_tick = nullptr;
+    Json major_grid_width = 2.0;
+    Json minor_grid_width = 1.5;
+    Json bold_tasks = true;
+    Json number_tasks = true;
+    Json table_colorize = true;
+    Json table_show_markers = true;
+    Json tick_position = "top";
+    Json table_columns = Json::array();
+};
+
+// One plan description.
+struct ChartConfig {
+    std::vector<Task> tasks;
+    std::string title;
+    std::string date_format = "%Y-%m-%d";
+    std::optional<Date> start;  // fixed first date of the time range
+    std::optional<Date> end;    // fixed last date of the time range
+    Style style;
+    std::vector<Arrow> arrows;
+};
+
+}  // namespace quorvane

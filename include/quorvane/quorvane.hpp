@@ -1,0 +1,77 @@
+// quorvane: plan descriptions in JSON turned into Gantt charts, task tables, burn
+// reports and compare outputs. Every function writes exactly one file or throws.
+//
+//   auto cfg = quorvane::load_chart("plan.json");
+//   quorvane::render_chart(cfg, "plan.png", {.dpi = 300, .render_depth = 1});
+//   quorvane::render_table(cfg, "plan.csv", {.no_milestones = true});
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+#include "quorvane/models.hpp"
+
+namespace quorvane {
+
+inline constexpr const char* VERSION = "0.1.0";
+
+// Every failure of the library: one message, fit to be shown on one line.
+class Error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// load_chart on a path at which no file exists.
+class FileNotFoundError : public Error {
+public:
+    using Error::Error;
+};
+
+struct ChartOptions {
+    int dpi = 150;         // raster formats only
+    int render_depth = 0;  // 0: every level; 1: top level only; 2: one level of children...
+    std::optional<Date> date_line;          // a dashed vertical line at this date
+    std::string date_line_color = "#C00000";
+};
+
+struct TableOptions {
+    int dpi = 150;
+    int render_depth = 0;
+    bool milestones_only = false;
+    bool no_milestones = false;
+};
+
+struct BurnOptions {
+    int dpi = 150;
+    std::string field = "cost";  // the numeric task field spread over the periods
+    std::string period = "month";  // day, week, month, quarter or year
+    Json group_by = 0;             // "total", "leaf" or a depth (integer or digit text)
+    Json display_factor = 1;       // number or numeric text; scales shown values only
+};
+
+// Reads the UTF-8 JSON description at `path`. Throws FileNotFoundError when no file
+// exists there, Error for everything else.
+ChartConfig load_chart(const std::string& path);
+// Turns a decoded description (a JSON object) into the model.
+ChartConfig parse_chart(const Json& data);
+
+// A stacked bar chart of a numeric field spread over calendar periods.
+void render_burn_chart(const ChartConfig& config, const std::string& output_path,
+                       const BurnOptions& options = {});
+// The burn matrix as an image, or as CSV when output_path ends in ".csv".
+void render_burn_table(const ChartConfig& config, const std::string& output_path,
+                       const BurnOptions& options = {});
+// A Gantt chart; the format follows the extension (.png, .pdf, .svg, .ps, .eps).
+void render_chart(const ChartConfig& config, const std::string& output_path,
+                  const ChartOptions& options = {});
+// Planned outlines against actual bars.
+void render_compare_chart(const ChartConfig& planned_config, const ChartConfig& actual_config,
+                          const std::string& output_path, const ChartOptions& options = {});
+// Planned against actual as a table image, or CSV.
+void render_compare_table(const ChartConfig& planned_config, const ChartConfig& actual_config,
+                          const std::string& output_path, const TableOptions& options = {});
+// The task table as an image, or CSV.
+void render_table(const ChartConfig& config, const std::string& output_path,
+                  const TableOptions& options = {});
+
+}  // namespace quorvane

@@ -1,0 +1,23 @@
+// Output files appear whole or not at all.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quorvane::support {
+
+// Creates a temporary file beside `path`, lets `write` fill it through its path, then
+// renames it onto `path`. When `write` throws, the temporary file is removed and an
+// existing file at `path` stays untouched. Failures throw quorvane::Error.
+void write_atomically(const std::string& path,
+                      const std::function<void(const std::string& temp_path)>& write);
+
+// Writes `data` as the whole content of `path`, atomically.
+void write_text_atomically(const std::string& path, std::string_view data);
+
+// Reads a whole file; throws quorvane::FileNotFoundError when nothing exists at `path`
+// and quorvane::Error when it cannot be read (a directory, no permission).
+std::string read_file(const std::string& path);
+
+}  // namespace quorvane::support

@@ -1,0 +1,40 @@
+// Reading JSON text safely, and the text forms of JSON values used in messages and cells.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "quorvane/models.hpp"
+
+namespace quorvane::support {
+
+// Deepest nesting of arrays and objects accepted; deeper input fails with a clear message
+// instead of exhausting the stack in later recursive walks.
+inline constexpr int MAX_JSON_DEPTH = 1000;
+
+// Decodes one JSON document. Rejects a byte-order mark, invalid UTF-8, nesting deeper than
+// MAX_JSON_DEPTH and integers beyond 64 bits; throws quorvane::Error with one line.
+Json parse_json_text(std::string_view text);
+
+// Shortest text that reads back to `value`, always with a point or an exponent:
+// 2.0, 0.1, 1e+16, 1e-07, 123456789012345.0.
+std::string format_double(double value);
+
+// Text form: a text unchanged, an integer in decimal, a fraction by format_double,
+// true/false/null as such, arrays and objects as compact JSON.
+std::string text_form(const Json& value);
+
+// How a value stands inside a message: a text between single quotes, anything else bare.
+std::string quoted_form(const Json& value);
+std::string quoted(std::string_view text);
+
+// JSON text with ", " and ": " separators, non-ASCII kept as is, fractions by format_double.
+std::string compact_json(const Json& value);
+
+// false, null, 0, 0.0, "", [] and {} are false; everything else is true.
+bool truthy(const Json& value);
+
+// True for integers and fractions (not booleans).
+bool is_number(const Json& value);
+
+}  // namespace quorvane::support
