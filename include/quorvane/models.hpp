@@ -23,27 +23,27 @@ extern const std::vector<std::string> DEFAULT_PALETTE;
 
 // A dependency arrow from the end of one task to the start of another.
 struct Arrow {
-    Json from_id;                      // id of the task at whose end the arrow starts
-    Json to_id;                        // id of the task at whose start the arrow ends
-    std::string color = "#888888";     // line colour
-    std::optional<std::string> label;  // label, when given
+    Json from_id{};                      // id of the task at whose end the arrow starts
+    Json to_id{};                        // id of the task at whose start the arrow ends
+    std::string color = "#888888";       // line colour
+    std::optional<std::string> label{};  // label, when given
 };
 
 // One task or milestone with its subtasks.
 struct Task {
-    std::string name;
-    std::string description;
+    std::string name{};
+    std::string description{};
     Json id;  // null: no id; otherwise the value as read (normally text)
-    std::optional<Date> start;
-    std::optional<Date> end;
+    std::optional<Date> start{};
+    std::optional<Date> end{};
     Json color;  // null: no own colour; otherwise the value as read (a colour text)
     bool milestone = false;
-    std::optional<Date> milestone_date;
-    std::vector<Task> children;
-    Json not_before;                          // null: none; otherwise the id referred to
-    std::optional<std::string> duration_spec; // a duration not applied yet
-    std::optional<double> marker_size;        // milestone marker size in points
-    std::optional<std::string> marker;        // milestone marker code
+    std::optional<Date> milestone_date{};
+    std::vector<Task> children{};
+    Json not_before{};                           // null: none; otherwise the id referred to
+    std::optional<std::string> duration_spec{};  // a duration not applied yet
+    std::optional<double> marker_size{};         // milestone marker size in points
+    std::optional<std::string> marker{};         // milestone marker code
     bool bold = false;
     Json fields = Json::object();  // every other key of the task, in input order
 
@@ -88,13 +88,13 @@ struct Style {
 
 // One plan description.
 struct ChartConfig {
-    std::vector<Task> tasks;
-    std::string title;
+    std::vector<Task> tasks{};
+    std::string title{};
     std::string date_format = "%Y-%m-%d";
-    std::optional<Date> start;  // fixed first date of the time range
-    std::optional<Date> end;    // fixed last date of the time range
-    Style style;
-    std::vector<Arrow> arrows;
+    std::optional<Date> start{};  // fixed first date of the time range
+    std::optional<Date> end{};    // fixed last date of the time range
+    Style style{};
+    std::vector<Arrow> arrows{};
 };
 
 }  // namespace quorvane

@@ -17,20 +17,20 @@ inline constexpr const char* VERSION = "0.1.0";
 
 // Every failure of the library: one message, fit to be shown on one line.
 class Error : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // load_chart on a path at which no file exists.
 class FileNotFoundError : public Error {
-public:
+  public:
     using Error::Error;
 };
 
 struct ChartOptions {
     int dpi = 150;         // raster formats only
     int render_depth = 0;  // 0: every level; 1: top level only; 2: one level of children...
-    std::optional<Date> date_line;          // a dashed vertical line at this date
+    std::optional<Date> date_line{};  // a dashed vertical line at this date
     std::string date_line_color = "#C00000";
 };
 
@@ -43,7 +43,7 @@ struct TableOptions {
 
 struct BurnOptions {
     int dpi = 150;
-    std::string field = "cost";  // the numeric task field spread over the periods
+    std::string field = "cost";    // the numeric task field spread over the periods
     std::string period = "month";  // day, week, month, quarter or year
     Json group_by = 0;             // "total", "leaf" or a depth (integer or digit text)
     Json display_factor = 1;       // number or numeric text; scales shown values only

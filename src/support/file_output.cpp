@@ -15,12 +15,16 @@
 namespace quorvane::support {
 namespace {
 
-std::string errno_text(int err) { return std::strerror(err); }
+std::string errno_text(int err) {
+    return std::strerror(err);
+}
 
 std::string folder_of(const std::string& path) {
     auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 
@@ -42,9 +46,9 @@ void write_atomically(const std::string& path,
     if (fd < 0) {
         throw Error("cannot write " + path + ": " + errno_text(errno));
     }
-    struct stat existing{};
-    mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777)
-                                                     : default_file_mode();
+    struct stat existing {};
+    mode_t mode =
+        stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : default_file_mode();
     fchmod(fd, mode);
     close(fd);
     std::string temp(name.data());
@@ -76,7 +80,7 @@ void write_text_atomically(const std::string& path, std::string_view data) {
 }
 
 std::string read_file(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         int err = errno;
         if (err == ENOENT || err == ENOTDIR) {

@@ -15,7 +15,7 @@ namespace {
 class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
     using Base = nlohmann::detail::json_sax_dom_parser<Json>;
 
-public:
+  public:
     explicit BoundedBuilder(Json& root) : Base(root, false) {}
 
     bool start_object(std::size_t n) {
@@ -53,7 +53,7 @@ public:
         throw Error(message);
     }
 
-private:
+  private:
     void enter() {
         if (++depth_ > MAX_JSON_DEPTH) {
             throw Error("JSON nesting is deeper than " + std::to_string(MAX_JSON_DEPTH) +
@@ -72,7 +72,8 @@ void append_compact(std::string& out, const Json& value) {
             out += '[';
             bool first = true;
             for (const auto& item : value) {
-                if (!first) out += ", ";
+                if (!first)
+                    out += ", ";
                 first = false;
                 append_compact(out, item);
             }
@@ -83,7 +84,8 @@ void append_compact(std::string& out, const Json& value) {
             out += '{';
             bool first = true;
             for (const auto& [key, item] : value.items()) {
-                if (!first) out += ", ";
+                if (!first)
+                    out += ", ";
                 first = false;
                 out += Json(key).dump();
                 out += ": ";
@@ -114,14 +116,17 @@ Json parse_json_text(std::string_view text) {
 }
 
 std::string format_double(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     std::string sci(buf, res.ptr);
     // sci is "[-]d[.ddd]e[+-]XX"
     bool negative = sci[0] == '-';
-    if (negative) sci.erase(0, 1);
+    if (negative)
+        sci.erase(0, 1);
     auto epos = sci.find('e');
     std::string digits = sci.substr(0, epos);
     int exponent = std::stoi(sci.substr(epos + 1));
@@ -154,7 +159,8 @@ std::string format_double(double value) {
     out += 'e';
     out += exponent < 0 ? '-' : '+';
     int magnitude = std::abs(exponent);
-    if (magnitude < 10) out += '0';
+    if (magnitude < 10)
+        out += '0';
     out += std::to_string(magnitude);
     return out;
 }
@@ -174,7 +180,7 @@ std::string text_form(const Json& value) {
     }
 }
 
-std::string quoted(std::string_view text) {
+std::string in_quotes(std::string_view text) {
     std::string out = "'";
     out += text;
     out += "'";
@@ -182,7 +188,7 @@ std::string quoted(std::string_view text) {
 }
 
 std::string quoted_form(const Json& value) {
-    return value.is_string() ? quoted(value.get<std::string>()) : text_form(value);
+    return value.is_string() ? support::in_quotes(value.get<std::string>()) : text_form(value);
 }
 
 std::string compact_json(const Json& value) {
@@ -212,6 +218,39 @@ bool truthy(const Json& value) {
     }
 }
 
-bool is_number(const Json& value) { return value.is_number(); }
+bool is_number(const Json& value) {
+    return value.is_number();
+}
+
+}  // namespace quorvane::support
+
+namespace quorvane::support {
+
+std::string id_key(const Json& id) {
+    switch (id.type()) {
+        case Json::value_t::string:
+            return "s" + id.get<std::string>();
+        case Json::value_t::number_integer:
+            return "n" + std::to_string(id.get<std::int64_t>());
+        case Json::value_t::number_unsigned:
+            return "n" + std::to_string(id.get<std::uint64_t>());
+        case Json::value_t::number_float: {
+            double v = id.get<double>();
+            if (v == 0.0)
+                return "n0";  // -0.0 equals 0
+            if (std::trunc(v) == v && std::fabs(v) < 9.2e18) {
+                return "n" + std::to_string(static_cast<std::int64_t>(v));
+            }
+            if (std::trunc(v) == v && v > 0 && v < 1.8e19) {
+                return "n" + std::to_string(static_cast<std::uint64_t>(v));
+            }
+            return "n" + format_double(v);
+        }
+        case Json::value_t::boolean:
+            return id.get<bool>() ? "btrue" : "bfalse";
+        default:
+            return "j" + compact_json(id);
+    }
+}
 
 }  // namespace quorvane::support

@@ -26,7 +26,7 @@ std::string text_form(const Json& value);
 
 // How a value stands inside a message: a text between single quotes, anything else bare.
 std::string quoted_form(const Json& value);
-std::string quoted(std::string_view text);
+std::string in_quotes(std::string_view text);
 
 // JSON text with ", " and ": " separators, non-ASCII kept as is, fractions by format_double.
 std::string compact_json(const Json& value);
@@ -36,5 +36,13 @@ bool truthy(const Json& value);
 
 // True for integers and fractions (not booleans).
 bool is_number(const Json& value);
+
+}  // namespace quorvane::support
+
+namespace quorvane::support {
+
+// A key under which ids are looked up: two texts match when equal, two numbers when of equal
+// value (7 and 7.0), and a text never matches a number.
+std::string id_key(const Json& id);
 
 }  // namespace quorvane::support

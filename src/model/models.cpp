@@ -1,0 +1,45 @@
+#include "quorvane/models.hpp"
+
+namespace quorvane {
+
+const std::vector<std::string> DEFAULT_PALETTE = {"#4472C4", "#ED7D31", "#70AD47", "#FF5757",
+                                                  "#9DC3E6", "#FFC000", "#7030A0", "#00B0F0",
+                                                  "#FF0066", "#00B050"};
+
+namespace {
+
+std::optional<Date> milestone_day(const Task& task) {
+    return task.milestone_date ? task.milestone_date : task.start;
+}
+
+}  // namespace
+
+std::optional<Date> Task::effective_start() const {
+    if (milestone)
+        return milestone_day(*this);
+    if (start)
+        return start;
+    std::optional<Date> earliest;
+    for (const Task& child : children) {
+        auto d = child.effective_start();
+        if (d && (!earliest || *d < *earliest))
+            earliest = d;
+    }
+    return earliest;
+}
+
+std::optional<Date> Task::effective_end() const {
+    if (milestone)
+        return milestone_day(*this);
+    if (end)
+        return end;
+    std::optional<Date> latest;
+    for (const Task& child : children) {
+        auto d = child.effective_end();
+        if (d && (!latest || *d > *latest))
+            latest = d;
+    }
+    return latest;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,276 @@
+#include "parser/parser.hpp"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "parser/schedule.hpp"
+#include "quorvane/quorvane.hpp"
+#include "support/date_reader.hpp"
+#include "support/file_output.hpp"
+#include "support/json.hpp"
+#include "support/regex.hpp"
+#include "support/unicode.hpp"
+
+namespace quorvane {
+namespace detail {
+namespace {
+
+constexpr std::array<std::string_view, 14> KNOWN_TASK_KEYS = {
+    "id",     "end",      "bold",     "date",      "name",       "color",       "start",
+    "marker", "children", "duration", "milestone", "not_before", "description", "marker_size"};
+
+bool is_known_task_key(std::string_view key) {
+    for (auto known : KNOWN_TASK_KEYS) {
+        if (known == key)
+            return true;
+    }
+    return false;
+}
+
+// The value of `key`, or nullptr when the key is absent.
+const Json* member(const Json& object, const char* key) {
+    auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+// Present and not null.
+const Json* given(const Json& object, const char* key) {
+    const Json* value = member(object, key);
+    return value != nullptr && !value->is_null() ? value : nullptr;
+}
+
+std::string kind_name(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a text";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
+    }
+}
+
+const Json& array_member(const Json& object, const char* key, const char* owner) {
+    static const Json empty = Json::array();
+    const Json* value = member(object, key);
+    if (value == nullptr)
+        return empty;
+    if (!value->is_array()) {
+        throw Error(std::string(owner) + key + " must be an array, not " + kind_name(*value));
+    }
+    return *value;
+}
+
+// Names and titles are texts; other values are shown in their text form.
+std::string text_of(const Json& value) {
+    if (value.is_null())
+        return "";
+    return support::text_form(value);
+}
+
+double read_marker_size(const Json& value) {
+    static const support::Regex number(
+        std::string("\\A[") + support::WHITE_SPACE_CLASS +
+        "]*[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?[" + support::WHITE_SPACE_CLASS +
+        "]*\\z");
+    if (value.is_number())
+        return value.get<double>();
+    if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        if (number.full_match(text)) {
+            double size = std::strtod(support::strip(text).c_str(), nullptr);
+            if (std::isfinite(size))
+                return size;
+        }
+        throw Error("could not convert marker_size to a number: " + support::in_quotes(text));
+    }
+    throw Error("marker_size must be a number, not " + kind_name(value));
+}
+
+void collect(std::vector<Task>& tasks, std::vector<Task*>& collected, TaskIdMap& mapping) {
+    for (Task& task : tasks) {
+        collected.push_back(&task);
+        if (!task.id.is_null()) {
+            mapping[support::id_key(task.id)] = &task;
+        }
+        collect(task.children, collected, mapping);
+    }
+}
+
+}  // namespace
+
+Date _parse_date(const Json& value, const std::string& fmt) {
+    if (!value.is_string()) {
+        throw Error("a date must be a text, not " + kind_name(value));
+    }
+    return support::read_date(value.get_ref<const std::string&>(), fmt);
+}
+
+Style _parse_style(const Json& data) {
+    Style style;
+    if (data.is_null())
+        return style;
+    if (!data.is_object()) {
+        throw Error("style must be an object, not " + kind_name(data));
+    }
+    auto take = [&](const char* key, Json& field) {
+        if (const Json* value = member(data, key))
+            field = *value;
+    };
+    take("width", style.width);
+    take("row_height", style.row_height);
+    take("bar_height", style.bar_height);
+    take("font_size", style.font_size);
+    take("indent_size", style.indent_size);
+    take("label_fraction", style.label_fraction);
+    take("subtask_lightening_pct", style.subtask_lightening_pct);
+    take("colors", style.colors);
+    take("background", style.background);
+    take("grid_color", style.grid_color);
+    take("row_band_color", style.row_band_color);
+    take("milestone_color", style.milestone_color);
+    take("milestone_marker", style.milestone_marker);
+    take("milestone_size", style.milestone_size);
+    take("major_tick", style.major_tick);
+    take("minor_tick", style.minor_tick);
+    take("major_grid_width", style.major_grid_width);
+    take("minor_grid_width", style.minor_grid_width);
+    take("bold_tasks", style.bold_tasks);
+    take("number_tasks", style.number_tasks);
+    take("table_colorize", style.table_colorize);
+    take("table_show_markers", style.table_show_markers);
+    take("tick_position", style.tick_position);
+    take("table_columns", style.table_columns);
+    return style;
+}
+
+Task _parse_task(const Json& data, const std::string& date_format, int depth) {
+    // Parsed text is bounded by the JSON depth limit already; this guards values built in code.
+    constexpr int MAX_TASK_DEPTH = 1000;
+    if (depth > MAX_TASK_DEPTH) {
+        throw Error("tasks are nested deeper than " + std::to_string(MAX_TASK_DEPTH) + " levels");
+    }
+    Task task;
+    if (data.is_string()) {
+        task.name = data.get<std::string>();
+        return task;
+    }
+    if (!data.is_object()) {
+        throw Error("a task must be a text or an object, not " + kind_name(data));
+    }
+    const Json* name = member(data, "name");
+    task.name = name != nullptr ? text_of(*name) : "Unnamed";
+    if (const Json* v = given(data, "description"))
+        task.description = support::text_form(*v);
+    if (const Json* v = given(data, "id"))
+        task.id = *v;
+    if (const Json* v = given(data, "color"))
+        task.color = *v;
+    if (const Json* v = given(data, "not_before"))
+        task.not_before = *v;
+    if (const Json* v = member(data, "milestone"))
+        task.milestone = support::truthy(*v);
+    if (const Json* v = member(data, "marker_size"))
+        task.marker_size = read_marker_size(*v);
+    if (const Json* v = given(data, "marker"))
+        task.marker = support::text_form(*v);
+    if (const Json* v = member(data, "bold"))
+        task.bold = support::truthy(*v);
+    if (const Json* v = given(data, "duration"))
+        task.duration_spec = support::text_form(*v);
+    if (const Json* v = member(data, "start"))
+        task.start = _parse_date(*v, date_format);
+    if (const Json* v = member(data, "end"))
+        task.end = _parse_date(*v, date_format);
+    if (task.start && task.duration_spec && !task.end) {
+        task.end = _apply_duration(*task.start, *task.duration_spec);
+        task.duration_spec.reset();
+    }
+    if (task.milestone) {
+        if (const Json* v = member(data, "date")) {
+            task.milestone_date = _parse_date(*v, date_format);
+        } else if (task.start) {
+            task.milestone_date = task.start;
+        } else if (task.end) {
+            task.milestone_date = task.end;
+        }
+    }
+    for (const Json& child : array_member(data, "children", "task ")) {
+        task.children.push_back(_parse_task(child, date_format, depth + 1));
+    }
+    for (const auto& [key, value] : data.items()) {
+        if (!is_known_task_key(key))
+            task.fields[key] = value;
+    }
+    return task;
+}
+
+void _collect_tasks(std::vector<Task>& tasks, std::vector<Task*>& collected, TaskIdMap& mapping) {
+    collect(tasks, collected, mapping);
+}
+
+}  // namespace detail
+
+ChartConfig parse_chart(const Json& data) {
+    using namespace detail;
+    if (!data.is_object()) {
+        throw Error("the description must be a JSON object, not " + kind_name(data));
+    }
+    ChartConfig config;
+    const Json* format = member(data, "dateformat");
+    if (format == nullptr)
+        format = member(data, "date_format");
+    if (format != nullptr) {
+        if (!format->is_string()) {
+            throw Error("dateformat must be a text, not " + kind_name(*format));
+        }
+        config.date_format = format->get<std::string>();
+    }
+    if (const Json* v = member(data, "start"))
+        config.start = _parse_date(*v, config.date_format);
+    if (const Json* v = member(data, "end"))
+        config.end = _parse_date(*v, config.date_format);
+    if (const Json* v = member(data, "style"))
+        config.style = _parse_style(*v);
+    for (const Json& element : array_member(data, "tasks", "")) {
+        config.tasks.push_back(_parse_task(element, config.date_format, 0));
+    }
+    std::vector<Task*> all_tasks;
+    TaskIdMap by_id;
+    _collect_tasks(config.tasks, all_tasks, by_id);
+    _resolve_not_before(all_tasks, by_id);
+    for (const Json& element : array_member(data, "arrows", "")) {
+        if (!element.is_object()) {
+            throw Error("an arrow must be an object, not " + kind_name(element));
+        }
+        const Json* from = member(element, "from");
+        const Json* to = member(element, "to");
+        if (from == nullptr)
+            throw Error("arrow is missing the key 'from'");
+        if (to == nullptr)
+            throw Error("arrow is missing the key 'to'");
+        Arrow arrow{.from_id = *from, .to_id = *to};
+        if (const Json* v = member(element, "color"))
+            arrow.color = text_of(*v);
+        if (const Json* v = given(element, "label"))
+            arrow.label = support::text_form(*v);
+        config.arrows.push_back(std::move(arrow));
+    }
+    if (const Json* v = member(data, "title"))
+        config.title = text_of(*v);
+    return config;
+}
+
+ChartConfig load_chart(const std::string& path) {
+    std::string text = support::read_file(path);
+    return parse_chart(support::parse_json_text(text));
+}
+
+}  // namespace quorvane

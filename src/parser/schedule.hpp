@@ -1,0 +1,31 @@
+// Durations and not_before scheduling.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "parser/parser.hpp"
+#include "quorvane/models.hpp"
+
+namespace quorvane::detail {
+
+enum class DurationUnit { days, months, years };
+
+struct Duration {
+    DurationUnit unit;
+    long count;
+};
+
+// The duration grammar: "14", "14d", "2 weeks", "3M", "1y" (whole text, any letter case).
+extern const std::string DURATION_RE;
+
+Duration _parse_duration(const Json& spec);
+Date _apply_duration(const Date& start, const std::string& spec);
+Date _add_months(const Date& d, long months);
+Date _add_years(const Date& d, long years);
+
+// Sets start, end and milestone_date of the tasks that carry not_before; fails on unknown
+// ids and on chains that never resolve.
+void _resolve_not_before(const std::vector<Task*>& all_tasks, const TaskIdMap& all_tasks_by_id);
+
+}  // namespace quorvane::detail

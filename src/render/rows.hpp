@@ -1,0 +1,38 @@
+// The task forest flattened into numbered, coloured rows, and the colour helpers.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quorvane/models.hpp"
+
+namespace quorvane::detail {
+
+struct Row {
+    const Task* task;  // shared with the model, never copied
+    int depth;
+    int row_index;
+    std::string color;
+    std::string number;                 // outline number: "1", "2.1", "2.2.1"
+    std::vector<std::string> path_key;  // names from the top-level ancestor down to this task
+};
+
+std::vector<Row> _flatten(const std::vector<Task>& tasks, const Style& style, int depth = 0,
+                          int palette_index = 0,
+                          const std::optional<std::string>& parent_color = std::nullopt,
+                          const std::string& number_prefix = "", int max_depth = 0,
+                          const std::vector<std::string>& path_prefix = {});
+
+// Rows of the description down to render_depth (0: all); never empty.
+std::vector<Row> _prepare_rows(const ChartConfig& config, int render_depth);
+
+// Towards white by `amount` (0..1); only "#rrggbb" colours change.
+std::string _lighten(const std::string& color, double amount = 0.0);
+// Towards black by `amount`.
+std::string _darken(const std::string& hex_color, double amount = 0.2);
+
+std::string _milestone_marker(const Task& task, const Style& style);
+std::string _milestone_color(const Row& row, const Style& style);
+
+}  // namespace quorvane::detail

@@ -1,0 +1,103 @@
+#include "support/calendar.hpp"
+
+#include <cstdio>
+#include <ctime>
+
+#include "quorvane/quorvane.hpp"
+
+namespace quorvane::support {
+
+using namespace std::chrono;
+
+namespace {
+
+constexpr int MIN_YEAR = 1;
+constexpr int MAX_YEAR = 9999;
+
+Date checked(const Date& d) {
+    int y = static_cast<int>(d.year());
+    if (y < MIN_YEAR || y > MAX_YEAR) {
+        throw Error("date value out of range (year " + std::to_string(y) +
+                    " is outside 1 to 9999)");
+    }
+    return d;
+}
+
+}  // namespace
+
+long day_number(const Date& d) {
+    return sys_days(d).time_since_epoch().count();
+}
+
+Date from_day_number(long days) {
+    return Date(sys_days(std::chrono::days(days)));
+}
+
+Date add_days(const Date& d, long days) {
+    return checked(from_day_number(day_number(d) + days));
+}
+
+Date add_months(const Date& d, long months) {
+    long index = static_cast<long>(static_cast<int>(d.year())) * 12 +
+                 static_cast<long>(static_cast<unsigned>(d.month())) - 1 + months;
+    long year = index >= 0 ? index / 12 : -((-index + 11) / 12);
+    long month0 = index - year * 12;
+    if (year < MIN_YEAR || year > MAX_YEAR) {
+        throw Error("date value out of range (year " + std::to_string(year) +
+                    " is outside 1 to 9999)");
+    }
+    year_month ym{std::chrono::year(static_cast<int>(year)),
+                  std::chrono::month(static_cast<unsigned>(month0 + 1))};
+    auto last = year_month_day_last(ym.year(), month_day_last(ym.month())).day();
+    auto day = d.day() > last ? last : d.day();
+    return Date(ym.year(), ym.month(), day);
+}
+
+Date add_years(const Date& d, long years) {
+    long year = static_cast<int>(d.year()) + years;
+    if (year < MIN_YEAR || year > MAX_YEAR) {
+        throw Error("date value out of range (year " + std::to_string(year) +
+                    " is outside 1 to 9999)");
+    }
+    Date out(std::chrono::year(static_cast<int>(year)), d.month(), d.day());
+    if (!out.ok()) {
+        out = Date(out.year(), out.month(), std::chrono::day(28));
+    }
+    return out;
+}
+
+int weekday_monday0(const Date& d) {
+    return static_cast<int>(weekday(sys_days(d)).iso_encoding()) - 1;
+}
+
+Date today() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Date(std::chrono::year(local.tm_year + 1900),
+                std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                std::chrono::day(static_cast<unsigned>(local.tm_mday)));
+}
+
+std::string iso_date(const Date& d) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(d.year()),
+                  static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+    return buf;
+}
+
+Date make_date(int year, unsigned month, unsigned day) {
+    if (year < MIN_YEAR || year > MAX_YEAR) {
+        throw Error("year " + std::to_string(year) + " is out of range");
+    }
+    if (month < 1 || month > 12) {
+        throw Error("month must be in 1..12");
+    }
+    Date d{std::chrono::year(year), std::chrono::month(month), std::chrono::day(day)};
+    if (!d.ok()) {
+        throw Error("day is out of range for month");
+    }
+    return d;
+}
+
+}  // namespace quorvane::support

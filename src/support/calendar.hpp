@@ -1,0 +1,30 @@
+// Calendar arithmetic on std::chrono dates, years 1 to 9999.
+#pragma once
+
+#include <string>
+
+#include "quorvane/models.hpp"
+
+namespace quorvane::support {
+
+// Days since 1970-01-01; a date's midnight on a time axis.
+long day_number(const Date& d);
+Date from_day_number(long days);
+
+// Each throws quorvane::Error when the result would leave the years 1 to 9999.
+Date add_days(const Date& d, long days);
+// The day is kept but held to the last day of the new month.
+Date add_months(const Date& d, long months);
+// 29 February in a year without one becomes 28 February.
+Date add_years(const Date& d, long years);
+
+// Monday = 0 ... Sunday = 6.
+int weekday_monday0(const Date& d);
+// The local calendar date now.
+Date today();
+// 2024-03-05
+std::string iso_date(const Date& d);
+// Checks a date made of fields; throws quorvane::Error naming the fault.
+Date make_date(int year, unsigned month, unsigned day);
+
+}  // namespace quorvane::support
