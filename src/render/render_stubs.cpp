@@ -16,9 +16,6 @@ void render_burn_chart(const ChartConfig&, const std::string&, const BurnOptions
 void render_burn_table(const ChartConfig&, const std::string&, const BurnOptions&) {
     not_available("burn table");
 }
-void render_chart(const ChartConfig&, const std::string&, const ChartOptions&) {
-    not_available("Gantt chart");
-}
 void render_compare_chart(const ChartConfig&, const ChartConfig&, const std::string&,
                           const ChartOptions&) {
     not_available("compare chart");

@@ -1,0 +1,183 @@
+#include "plot/font.hpp"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "plot/figure.hpp"
+
+namespace quorvane::plot {
+namespace {
+
+constexpr const char* FAMILY = "DejaVu Sans";
+
+// The shared font map and context. At resolution 72 Pango units are points; with hinting
+// and glyph-position rounding off, widths do not depend on the output scale, so what we
+// measure is what we draw at every dpi. Creating these costs about a millisecond, which is
+// why they live for the whole process.
+class FontSystem {
+public:
+    FontSystem() {
+        map_ = pango_cairo_font_map_new();
+        context_ = pango_font_map_create_context(map_);
+        pango_cairo_context_set_resolution(context_, 72.0);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(context_, options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(context_, FALSE);
+        measure_layout_ = pango_layout_new(context_);
+        pango_layout_set_single_paragraph_mode(measure_layout_, TRUE);
+        serial_ = pango_context_get_serial(context_);
+        for (int bold = 0; bold < 2; ++bold) {
+            descriptions_[bold] = pango_font_description_new();
+            pango_font_description_set_family(descriptions_[bold], FAMILY);
+            pango_font_description_set_weight(descriptions_[bold],
+                                              bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        }
+    }
+    FontSystem(const FontSystem&) = delete;
+    FontSystem& operator=(const FontSystem&) = delete;
+    ~FontSystem() {
+        for (auto* d : descriptions_) pango_font_description_free(d);
+        g_object_unref(measure_layout_);
+        g_object_unref(context_);
+        g_object_unref(map_);
+    }
+
+    PangoContext* context() const { return context_; }
+
+    // A description of the default family at `size` points.
+    const PangoFontDescription* description(double size, bool bold) {
+        PangoFontDescription* d = descriptions_[bold ? 1 : 0];
+        pango_font_description_set_absolute_size(d, size * PANGO_SCALE);
+        return d;
+    }
+
+    // The reused measuring layout, told of any change to the context since last time.
+    PangoLayout* measure_layout() {
+        guint serial = pango_context_get_serial(context_);
+        if (serial != serial_) {
+            pango_layout_context_changed(measure_layout_);
+            serial_ = serial;
+        }
+        return measure_layout_;
+    }
+
+private:
+    PangoFontMap* map_ = nullptr;
+    PangoContext* context_ = nullptr;
+    PangoLayout* measure_layout_ = nullptr;
+    guint serial_ = 0;
+    PangoFontDescription* descriptions_[2] = {nullptr, nullptr};
+};
+
+FontSystem& fonts() {
+    static FontSystem system;
+    return system;
+}
+
+// Pango wants valid UTF-8; anything else is repaired rather than truncated.
+void set_text(PangoLayout* layout, std::string_view text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
+        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+        return;
+    }
+    gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    pango_layout_set_text(layout, valid, -1);
+    g_free(valid);
+}
+
+struct WidthKey {
+    std::string text;
+    double size;
+    bool bold;
+    bool operator==(const WidthKey&) const = default;
+};
+
+struct WidthKeyHash {
+    std::size_t operator()(const WidthKey& k) const {
+        std::size_t h = std::hash<std::string>{}(k.text);
+        h ^= std::hash<double>{}(k.size) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        return h ^ static_cast<std::size_t>(k.bold);
+    }
+};
+
+// Pure results, so a cache is safe; it is cleared when it grows large.
+constexpr std::size_t WIDTH_CACHE_LIMIT = 200000;
+
+std::unordered_map<WidthKey, double, WidthKeyHash>& width_cache() {
+    static std::unordered_map<WidthKey, double, WidthKeyHash> cache;
+    return cache;
+}
+
+}  // namespace
+
+double line_width_pt(std::string_view line, double size, bool bold) {
+    if (line.empty() || !(size > 0) || !std::isfinite(size)) return 0;
+    auto& cache = width_cache();
+    WidthKey key{std::string(line), size, bold};
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    FontSystem& fs = fonts();
+    PangoLayout* layout = fs.measure_layout();
+    pango_layout_set_font_description(layout, fs.description(size, bold));
+    set_text(layout, line);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    double width = static_cast<double>(logical.width) / PANGO_SCALE;
+    if (cache.size() >= WIDTH_CACHE_LIMIT) cache.clear();
+    cache.emplace(std::move(key), width);
+    return width;
+}
+
+FontMetrics font_metrics(double size, bool bold) {
+    if (!(size > 0) || !std::isfinite(size)) return {};
+    static std::unordered_map<double, FontMetrics> cache[2];
+    auto& c = cache[bold ? 1 : 0];
+    if (auto it = c.find(size); it != c.end()) return it->second;
+    FontSystem& fs = fonts();
+    PangoFontMetrics* m =
+        pango_context_get_metrics(fs.context(), fs.description(size, bold), nullptr);
+    FontMetrics result{static_cast<double>(pango_font_metrics_get_ascent(m)) / PANGO_SCALE,
+                       static_cast<double>(pango_font_metrics_get_descent(m)) / PANGO_SCALE};
+    pango_font_metrics_unref(m);
+    c.emplace(size, result);
+    return result;
+}
+
+void draw_line(cairo_t* cr, std::string_view line, double size, bool bold) {
+    if (line.empty() || !(size > 0) || !std::isfinite(size)) return;
+    FontSystem& fs = fonts();
+    pango_cairo_update_context(cr, fs.context());
+    PangoLayout* layout = pango_layout_new(fs.context());
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_font_description(layout, fs.description(size, bold));
+    set_text(layout, line);
+    double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    cairo_move_to(cr, 0, -baseline);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+}
+
+void end_drawing() { pango_context_set_matrix(fonts().context(), nullptr); }
+
+double measure_text_width_in(std::string_view text, double size, bool bold) {
+    double widest = 0;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        widest = std::max(widest, line_width_pt(line, size, bold));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return widest / 72.0;
+}
+
+}  // namespace quorvane::plot

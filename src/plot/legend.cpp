@@ -1,0 +1,71 @@
+// A frameless legend: a column of swatches with their labels.
+#include "plot/font.hpp"
+#include "plot/layout.hpp"
+
+namespace quorvane::plot {
+namespace {
+
+// Metrics in multiples of the legend's font size.
+constexpr double GAP_TO_ANCHOR = 0.5;
+constexpr double BORDER_PAD = 0.4;
+constexpr double LABEL_SPACING = 0.5;
+constexpr double SWATCH_W = 2.0;
+constexpr double SWATCH_H = 0.7;
+constexpr double SWATCH_TO_TEXT = 0.8;
+
+}  // namespace
+
+std::vector<Prim> legend_prims(const Legend& legend, const Frame& frame, const Figure& figure) {
+    std::vector<Prim> out;
+    if (legend.entries.empty()) return out;
+    double ax = 0;
+    double ay = 0;
+    switch (legend.coords) {
+        case Coords::pane:
+            ax = frame.x0 + legend.x * (frame.x1 - frame.x0);
+            ay = frame.y0 + legend.y * (frame.y1 - frame.y0);
+            break;
+        case Coords::figure:
+            ax = legend.x * figure.width * 72.0;
+            ay = legend.y * figure.height * 72.0;
+            break;
+        case Coords::data:
+            ax = frame.px(legend.x);
+            ay = frame.py(legend.y);
+            break;
+    }
+    double fs = legend.size;
+    FontMetrics m = font_metrics(fs, false);
+    double row_h = std::max(m.ascent + m.descent, SWATCH_H * fs);
+    double left = ax + GAP_TO_ANCHOR * fs;
+    double top = ay - GAP_TO_ANCHOR * fs;
+    double inner = left + BORDER_PAD * fs;
+    double text_x = inner + (SWATCH_W + SWATCH_TO_TEXT) * fs;
+    Color text_color = parse_color(legend.color);
+
+    // Reserves the legend's whole box, pads included, for the tight save.
+    RectPrim frame_box{.x0 = left, .y0 = top, .x1 = text_x, .y1 = top};
+    double y = top - BORDER_PAD * fs;
+    std::vector<Prim> texts;
+    for (const LegendEntry& e : legend.entries) {
+        double mid = y - row_h / 2;
+        out.push_back(RectPrim{inner, mid - SWATCH_H * fs / 2, inner + SWATCH_W * fs,
+                               mid + SWATCH_H * fs / 2, parse_color(e.face), parse_color(e.edge),
+                               e.edge_width});
+        TextPrim text{place_text(e.label, text_x, mid, HAlign::left, VAlign::center, fs, false,
+                                 1.2, 0, RotationMode::box),
+                      text_color};
+        if (!text.text.box.empty) frame_box.x1 = std::max(frame_box.x1, text.text.box.x1);
+        texts.push_back(std::move(text));
+        y -= row_h + LABEL_SPACING * fs;
+    }
+    frame_box.x1 += BORDER_PAD * fs;
+    frame_box.y0 = y + LABEL_SPACING * fs - BORDER_PAD * fs;
+    frame_box.face.a = 0;
+    frame_box.edge.a = 0;
+    out.insert(out.begin(), frame_box);
+    out.insert(out.end(), texts.begin(), texts.end());
+    return out;
+}
+
+}  // namespace quorvane::plot

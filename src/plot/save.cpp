@@ -1,0 +1,329 @@
+// The tight save: the page box, the output formats, and PNG written in strips.
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plot/figure.hpp"
+#include "plot/layout.hpp"
+#include "plot/paint.hpp"
+#include "quorvane/quorvane.hpp"
+#include "support/file_output.hpp"
+
+namespace quorvane::plot {
+namespace {
+
+enum class Format { png, pdf, svg, ps, eps };
+
+constexpr std::array<std::pair<std::string_view, Format>, 5> FORMATS{{
+    {".png", Format::png},
+    {".pdf", Format::pdf},
+    {".svg", Format::svg},
+    {".ps", Format::ps},
+    {".eps", Format::eps},
+}};
+constexpr const char* SUPPORTED = "(supported: .png, .pdf, .svg, .ps, .eps)";
+
+// Cairo's image surfaces stop at this many pixels per side.
+constexpr std::int64_t CAIRO_MAX_SIDE = 32767;
+// PNG stores sides as 31-bit numbers.
+constexpr std::int64_t PNG_MAX_SIDE = 2147483647;
+// Beyond these the work and the rows held in memory stop making sense for a chart.
+constexpr std::int64_t MAX_PIXELS = std::int64_t{1} << 32;
+constexpr std::int64_t MAX_ROW_PIXELS = std::int64_t{1} << 24;
+// Pixels rendered per strip: bounds the memory of a tall image.
+constexpr std::int64_t STRIP_PIXELS = std::int64_t{4} << 20;
+
+// Compression, chosen by timing a 2100 x 14200 px chart page of flat colours (see
+// bench/plot_bench.cpp, BM_PngCompression):
+//   zlib level 6 (libpng's default) with adaptive filters: PNG_COMPRESSION_NOTE
+// Level 1 without row filters is several times faster for files a little larger; flat
+// colour compresses well without filters.
+constexpr int PNG_ZLIB_LEVEL = 1;
+constexpr int PNG_FILTERS = PNG_FILTER_NONE;
+
+Format format_of(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    std::size_t dot = name.rfind('.');
+    // A leading run of points is part of the name, not an extension.
+    bool has_ext = dot != std::string_view::npos &&
+                   name.substr(0, dot).find_first_not_of('.') != std::string_view::npos;
+    std::string ext = has_ext ? std::string(name.substr(dot)) : std::string();
+    std::string lower = ext;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    for (const auto& [e, f] : FORMATS) {
+        if (lower == e) return f;
+    }
+    if (!has_ext) throw Error("output path '" + path + "' has no format extension " + SUPPORTED);
+    throw Error("unsupported output format '" + ext + "' " + SUPPORTED);
+}
+
+void check_surface(cairo_surface_t* surface, const std::string& path) {
+    cairo_status_t status = cairo_surface_status(surface);
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw Error("cannot write " + path + ": " + cairo_status_to_string(status));
+    }
+}
+
+struct SurfaceDeleter {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+    void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+
+void paint_vector(cairo_surface_t* surface, const Figure& figure, const Scene& scene,
+                const Box& page, const std::string& path) {
+    check_surface(surface, path);
+    ContextPtr cr(cairo_create(surface));
+    paint_figure(cr.get(), figure, scene, page);
+}
+
+void save_vector(Format format, const Figure& figure, const Scene& scene, const Box& page,
+                 const std::string& path, int dpi) {
+    double w = page.x1 - page.x0;
+    double h = page.y1 - page.y0;
+    support::write_atomically(path, [&](const std::string& temp) {
+        SurfacePtr surface;
+        switch (format) {
+            case Format::pdf:
+                surface.reset(cairo_pdf_surface_create(temp.c_str(), w, h));
+                break;
+            case Format::svg:
+                surface.reset(cairo_svg_surface_create(temp.c_str(), w, h));
+                if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS) {
+                    cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
+                }
+                break;
+            case Format::ps:
+            case Format::eps:
+                surface.reset(cairo_ps_surface_create(temp.c_str(), w, h));
+                if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS) {
+                    cairo_ps_surface_set_eps(surface.get(), format == Format::eps);
+                }
+                break;
+            case Format::png:
+                break;
+        }
+        // Translucent parts that a format cannot express are rasterised at the dpi.
+        cairo_surface_set_fallback_resolution(surface.get(), dpi, dpi);
+        paint_vector(surface.get(), figure, scene, page, path);
+        cairo_surface_finish(surface.get());
+        check_surface(surface.get(), path);
+    });
+}
+
+// libpng reports errors by longjmp. Each libpng call runs inside `guarded`, whose frame
+// holds nothing with a destructor, so the jump skips no C++ cleanup.
+struct PngState {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    char message[256] = {0};
+};
+
+void png_error_handler(png_structp png, png_const_charp text) {
+    auto* state = static_cast<PngState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", text);
+    png_longjmp(png, 1);
+}
+
+void png_warning_handler(png_structp, png_const_charp) {}
+
+template <class F>
+bool guarded(PngState& state, F&& call) {
+    if (setjmp(png_jmpbuf(state.png))) return false;
+    call();
+    return true;
+}
+
+class PngFile {
+public:
+    PngFile(const std::string& temp, const std::string& path) : path_(path) {
+        file_ = std::fopen(temp.c_str(), "wb");
+        if (file_ == nullptr) {
+            throw Error("cannot write " + path + ": " + std::strerror(errno));
+        }
+        state_.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state_, png_error_handler,
+                                             png_warning_handler);
+        if (state_.png != nullptr) state_.info = png_create_info_struct(state_.png);
+        if (state_.info == nullptr) fail("out of memory");
+    }
+    PngFile(const PngFile&) = delete;
+    PngFile& operator=(const PngFile&) = delete;
+    ~PngFile() {
+        if (state_.png != nullptr) png_destroy_write_struct(&state_.png, &state_.info);
+        if (file_ != nullptr) std::fclose(file_);
+    }
+
+    void begin(std::uint32_t width, std::uint32_t height, bool alpha, int dpi) {
+        auto ppm = static_cast<png_uint_32>(std::lround(dpi / 0.0254));
+        PngState& s = state_;
+        FILE* file = file_;
+        bool ok = guarded(s, [&] {
+            png_init_io(s.png, file);
+            png_set_IHDR(s.png, s.info, width, height, 8,
+                         alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+                         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+            png_set_pHYs(s.png, s.info, ppm, ppm, PNG_RESOLUTION_METER);
+            png_set_compression_level(s.png, PNG_ZLIB_LEVEL);
+            png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTERS);
+            png_write_info(s.png, s.info);
+        });
+        if (!ok) fail(state_.message);
+    }
+
+    void row(const unsigned char* data) {
+        PngState& s = state_;
+        if (!guarded(s, [&] { png_write_row(s.png, data); })) fail(state_.message);
+    }
+
+    void end() {
+        PngState& s = state_;
+        if (!guarded(s, [&] { png_write_end(s.png, s.info); })) fail(state_.message);
+        FILE* file = file_;
+        file_ = nullptr;
+        if (std::fclose(file) != 0) fail(std::strerror(errno));
+    }
+
+private:
+    [[noreturn]] void fail(const std::string& why) {
+        throw Error("cannot write " + path_ + ": " + why);
+    }
+
+    std::string path_;
+    FILE* file_ = nullptr;
+    PngState state_;
+};
+
+// Converts one row of a Cairo image (native-endian words) to PNG bytes.
+void convert_row(const std::uint32_t* src, int count, bool alpha, unsigned char* out) {
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t p = src[i];
+        unsigned r = (p >> 16) & 0xFF;
+        unsigned g = (p >> 8) & 0xFF;
+        unsigned b = p & 0xFF;
+        if (!alpha) {
+            *out++ = static_cast<unsigned char>(r);
+            *out++ = static_cast<unsigned char>(g);
+            *out++ = static_cast<unsigned char>(b);
+            continue;
+        }
+        // Cairo keeps colours premultiplied by alpha; PNG wants them straight.
+        unsigned a = p >> 24;
+        if (a != 0 && a != 255) {
+            r = (r * 255 + a / 2) / a;
+            g = (g * 255 + a / 2) / a;
+            b = (b * 255 + a / 2) / a;
+        }
+        *out++ = static_cast<unsigned char>(r);
+        *out++ = static_cast<unsigned char>(g);
+        *out++ = static_cast<unsigned char>(b);
+        *out++ = static_cast<unsigned char>(a);
+    }
+}
+
+void save_png(const Figure& figure, const Scene& scene, const Box& page, const std::string& path,
+              int dpi) {
+    double scale = dpi / 72.0;
+    double wf = std::round((page.x1 - page.x0) * scale);
+    double hf = std::round((page.y1 - page.y0) * scale);
+    if (!(wf <= static_cast<double>(PNG_MAX_SIDE)) || !(hf <= static_cast<double>(PNG_MAX_SIDE))) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%.0f x %.0f", wf, hf);
+        throw Error("image of " + std::string(text) +
+                    " pixels is too large for PNG (at most 2147483647 pixels per side)");
+    }
+    std::int64_t width = std::max<std::int64_t>(1, static_cast<std::int64_t>(wf));
+    std::int64_t height = std::max<std::int64_t>(1, static_cast<std::int64_t>(hf));
+    std::string size_text = std::to_string(width) + " x " + std::to_string(height);
+    if (width > MAX_ROW_PIXELS || width * height > MAX_PIXELS) {
+        throw Error("image of " + size_text + " pixels is too large to render (at most " +
+                    std::to_string(MAX_ROW_PIXELS) + " pixels per row and " +
+                    std::to_string(MAX_PIXELS) + " in all)");
+    }
+    bool alpha = parse_color(figure.background).a < 1.0;
+
+    std::int64_t tile_w = std::min(width, CAIRO_MAX_SIDE);
+    std::int64_t strip_h = std::clamp<std::int64_t>(STRIP_PIXELS / tile_w, 1,
+                                                    std::min(height, CAIRO_MAX_SIDE));
+    cairo_format_t format = alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    std::size_t channels = alpha ? 4 : 3;
+
+    support::write_atomically(path, [&](const std::string& temp) {
+        PngFile png(temp, path);
+        png.begin(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), alpha,
+                  dpi);
+        std::vector<unsigned char> rows(static_cast<std::size_t>(width) * channels *
+                                        static_cast<std::size_t>(strip_h));
+        SurfacePtr tile(
+            cairo_image_surface_create(format, static_cast<int>(tile_w), static_cast<int>(strip_h)));
+        check_surface(tile.get(), path);
+        for (std::int64_t y0 = 0; y0 < height; y0 += strip_h) {
+            std::int64_t n = std::min(strip_h, height - y0);
+            for (std::int64_t x0 = 0; x0 < width; x0 += tile_w) {
+                std::int64_t tw = std::min(tile_w, width - x0);
+                {
+                    ContextPtr cr(cairo_create(tile.get()));
+                    cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+                    cairo_paint(cr.get());
+                    cairo_set_operator(cr.get(), CAIRO_OPERATOR_OVER);
+                    cairo_translate(cr.get(), static_cast<double>(-x0), static_cast<double>(-y0));
+                    cairo_scale(cr.get(), scale, scale);
+                    // The part of the page this tile shows, in page points.
+                    Box visible;
+                    visible.add(page.x0 + static_cast<double>(x0) / scale,
+                                page.y1 - static_cast<double>(y0 + n) / scale);
+                    visible.add(page.x0 + static_cast<double>(x0 + tw) / scale,
+                                page.y1 - static_cast<double>(y0) / scale);
+                    paint_figure(cr.get(), figure, scene, page, &visible);
+                }
+                cairo_surface_flush(tile.get());
+                check_surface(tile.get(), path);
+                const unsigned char* data = cairo_image_surface_get_data(tile.get());
+                int stride = cairo_image_surface_get_stride(tile.get());
+                for (std::int64_t r = 0; r < n; ++r) {
+                    convert_row(reinterpret_cast<const std::uint32_t*>(data + r * stride),
+                                static_cast<int>(tw), alpha,
+                                rows.data() + (static_cast<std::size_t>(r * width + x0)) * channels);
+                }
+            }
+            for (std::int64_t r = 0; r < n; ++r) {
+                png.row(rows.data() + static_cast<std::size_t>(r * width) * channels);
+            }
+        }
+        png.end();
+    });
+}
+
+}  // namespace
+
+void save(const Figure& figure, const std::string& path, int dpi) {
+    Format format = format_of(path);
+    if (dpi <= 0) throw Error("dpi must be positive, not " + std::to_string(dpi));
+    Scene scene = lay_out(figure);
+    check_artists(figure);
+    Box page = page_points(figure, scene);
+    if (format == Format::png) {
+        save_png(figure, scene, page, path, dpi);
+    } else {
+        save_vector(format, figure, scene, page, path, dpi);
+    }
+}
+
+}  // namespace quorvane::plot

@@ -1,0 +1,139 @@
+#include "render/chart.hpp"
+
+#include <algorithm>
+
+#include "plot/figure.hpp"
+#include "render/row_drawing.hpp"
+#include "render/style_values.hpp"
+#include "render/text.hpp"
+#include "render/time_axis.hpp"
+#include "support/json.hpp"
+
+namespace quorvane::detail {
+namespace {
+
+constexpr double INDENT_CHARACTERS = 3;
+constexpr double LEFT_MARGIN_IN = 0.15;
+constexpr double RIGHT_MARGIN_IN = 0.05;
+constexpr double MIN_LABEL_WIDTH_IN = 0.8;
+constexpr double MAX_LABEL_FRACTION = 0.6;
+
+}  // namespace
+
+ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines, const Style& style,
+                                      double fig_width) {
+    double font_size = style_number(style.font_size, "font_size");
+    double indent_width = INDENT_CHARACTERS * font_size * 0.55 / 72.0;
+    double widest = 0;
+    for (const LabelLine& line : lines) {
+        double needed = line.depth * indent_width +
+                        _measure_text_width_in(line.text, FontSetting{font_size, line.bold});
+        widest = std::max(widest, needed);
+    }
+    double label_width = std::max(MIN_LABEL_WIDTH_IN, LEFT_MARGIN_IN + widest + RIGHT_MARGIN_IN);
+    double requested = std::max(0.0, style_number(style.label_fraction, "label_fraction"));
+    double fraction = std::min(MAX_LABEL_FRACTION, std::max(requested, label_width / fig_width));
+    return {fraction, indent_width / label_width, LEFT_MARGIN_IN / label_width};
+}
+
+ChartLabelLayout _compute_chart_label_layout(
+    const std::vector<Row>& rows, const Style& style, double fig_width,
+    const std::function<std::string(const Row&, const Style&)>& label_text) {
+    std::vector<LabelLine> lines;
+    lines.reserve(rows.size());
+    for (const Row& row : rows) {
+        lines.push_back(LabelLine{row.depth, row_label_bold(*row.task, row.depth, style),
+                                  label_text(row, style)});
+    }
+    return compute_label_layout(lines, style, fig_width);
+}
+
+ChartPage chart_page(const Style& style, int n, bool title_present) {
+    ChartPage page;
+    page.n = std::max(1, n);
+    page.tick_position = tick_position_of(style);
+    page.ticks_on_top = page.tick_position == "top" || page.tick_position == "both";
+    page.title_present = title_present;
+    if (title_present) {
+        page.top_pad = page.ticks_on_top ? 0.9 : 0.6;
+    } else {
+        page.top_pad = page.ticks_on_top ? 0.55 : 0.25;
+    }
+    bool ticks_below = page.tick_position == "bottom" || page.tick_position == "both";
+    page.bottom_pad = ticks_below ? 0.55 : 0.25;
+    page.width = style_number(style.width, "width");
+    page.height =
+        page.n * style_number(style.row_height, "row_height") + page.top_pad + page.bottom_pad;
+    return page;
+}
+
+void add_chart_panes(plot::Figure& figure, const ChartPage& page, double label_fraction) {
+    double bottom = page.bottom_pad / page.height;
+    double top = 1 - page.top_pad / page.height;
+    figure.add_pane(plot::pane_by_edges(0, label_fraction, bottom, top));
+    figure.add_pane(plot::pane_by_edges(label_fraction, 1, bottom, top));
+}
+
+void _style_label_axis(plot::Pane& pane, double y_low, double y_high) {
+    pane.axis_on = false;
+    pane.x_left = 0;
+    pane.x_right = 1;
+    pane.y_top = y_low;
+    pane.y_bottom = y_high;
+}
+
+void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::string& title,
+                     const Style& style) {
+    double k = page.ticks_on_top ? 0.2 : 0.35;
+    figure.add_text(plot::Text{.x = 0.5,
+                               .y = 1 - page.top_pad * k / page.height,
+                               .text = title,
+                               .coords = plot::Coords::figure,
+                               .ha = plot::HAlign::center,
+                               .va = plot::VAlign::top,
+                               .size = style_number(style.font_size, "font_size") + 3,
+                               .bold = true});
+}
+
+plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& options) {
+    const Style& style = config.style;
+    std::vector<Row> rows = _prepare_rows(config, options.render_depth);
+    int n = static_cast<int>(rows.size());
+    ChartPage page = chart_page(style, n, !config.title.empty());
+    ChartLabelLayout layout = _compute_chart_label_layout(rows, style, page.width, _row_label_text);
+
+    plot::Figure figure{
+        .width = page.width, .height = page.height, .background = color_text(style.background)};
+    add_chart_panes(figure, page, layout.label_fraction);
+    plot::Pane& label_pane = figure.panes[0];
+    plot::Pane& bar_pane = figure.panes[1];
+
+    DateRange range = pad_and_snap(_compute_date_range(rows, config), style);
+    double y_low = -0.5;
+    double y_high = page.n - 0.5;
+    _style_label_axis(label_pane, y_low, y_high);
+    _style_bar_axis(bar_pane, range.first, range.last, y_low, y_high, style);
+
+    _draw_date_line(bar_pane, options.date_line, options.date_line_color);
+    for (int i = 1; i < n; i += 2)
+        _row_band(bar_pane, i, style);
+    for (const Row& row : rows) {
+        _draw_row(label_pane, bar_pane, row, style, layout.indent_step, layout.left_margin_frac);
+    }
+    draw_arrows(bar_pane, rows, config.arrows);
+    if (page.title_present)
+        add_chart_title(figure, page, config.title, style);
+    return figure;
+}
+
+}  // namespace quorvane::detail
+
+namespace quorvane {
+
+void render_chart(const ChartConfig& config, const std::string& output_path,
+                  const ChartOptions& options) {
+    plot::Figure figure = detail::build_chart_figure(config, options);
+    plot::save(figure, output_path, options.dpi);
+}
+
+}  // namespace quorvane

@@ -1,0 +1,58 @@
+// The Gantt chart page: figure size, label pane beside bar pane, title, drawing order.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "plot/figure.hpp"
+#include "quorvane/quorvane.hpp"
+#include "render/rows.hpp"
+
+namespace quorvane::detail {
+
+struct ChartLabelLayout {
+    double label_fraction;    // share of the figure width for the label pane
+    double indent_step;       // one depth level, as a share of the label pane
+    double left_margin_frac;  // where top-level labels begin, as a share of the label pane
+};
+
+// One row as the label layout sees it.
+struct LabelLine {
+    int depth;
+    bool bold;
+    std::string text;
+};
+ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines, const Style& style,
+                                      double fig_width);
+
+// Label pane width from the widest measured label; `label_text` gives a row's label.
+ChartLabelLayout _compute_chart_label_layout(
+    const std::vector<Row>& rows, const Style& style, double fig_width,
+    const std::function<std::string(const Row&, const Style&)>& label_text);
+
+// Sizes of a chart page that depend only on the style, the row count and the title.
+struct ChartPage {
+    int n;
+    std::string tick_position;
+    bool ticks_on_top;
+    bool title_present;
+    double top_pad;
+    double bottom_pad;
+    double width;
+    double height;
+};
+ChartPage chart_page(const Style& style, int n, bool title_present);
+
+// Adds the label pane and then the bar pane, side by side over the rows' height.
+void add_chart_panes(plot::Figure& figure, const ChartPage& page, double label_fraction);
+// The label pane: data x 0..1, y from -0.5 (top) to n - 0.5 (bottom), nothing painted.
+void _style_label_axis(plot::Pane& pane, double y_low, double y_high);
+// The bold title centred over the figure, its top edge placed by the pads.
+void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::string& title,
+                     const Style& style);
+
+// The whole chart as a scene, without writing anything.
+plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& options);
+
+}  // namespace quorvane::detail

@@ -1,0 +1,91 @@
+// Amounts as plans write them: raw field values read into decimal amounts together with the
+// style they were written in ($1,200.50, 40 h, Cost: 5), styles of several values merged,
+// and amounts written back in a style, optionally scaled by a display factor.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quorvane/models.hpp"
+#include "support/decimal.hpp"
+
+namespace quorvane::detail {
+
+// How an amount is written. prefix and suffix never start or end with white space.
+struct NumericFormat {
+    std::string prefix;       // before the number: a currency sign, a code, a label
+    std::string suffix;       // after the number: a unit, a percent sign
+    std::int64_t places = 0;  // decimals shown
+    bool thousands = false;   // comma between every three digits of the integer part
+};
+
+// One raw value read as an amount, with the format it was written in.
+struct NumericValue {
+    support::Decimal amount;
+    std::string prefix;
+    std::string suffix;
+    std::int64_t places = 0;  // decimals as written
+    bool thousands = false;   // written with comma thousands separators
+
+    NumericFormat format() const { return {prefix, suffix, places, thousands}; }
+};
+
+// A format that shows at least min_places and at most max_places decimals, dropping
+// trailing zeros in between.
+struct DisplayFormat {
+    std::string prefix;
+    std::string suffix;
+    std::int64_t places = 0;
+    bool thousands = false;
+    std::int64_t min_places = 0;
+    std::int64_t max_places = 0;
+};
+
+// The pattern a text must match as a whole to be numeric: an optional prefix without
+// digits, signs or points, one number (sign, digits with optional comma groups of three,
+// optional decimals), an optional suffix without digits. Digits are the decimal digits of
+// every script; white space is Unicode white space.
+extern const std::string NUMERIC_VALUE_RE;
+
+// A whole number exactly; a fraction by its shortest round-trip text, with the places of its
+// six-decimal form less trailing zeros; a text that matches NUMERIC_VALUE_RE. Anything else
+// (null, true/false, arrays, objects, other texts) is not numeric. Throws quorvane::Error for
+// a fraction that is not finite, which no amount can hold.
+std::optional<NumericValue> _parse_numeric_table_value(const Json& raw);
+
+// The common format of several values: nothing for an empty list or when any prefix or suffix
+// differs from the first; otherwise the largest places, and thousands when any has them.
+std::optional<NumericFormat> _merge_numeric_specs(const std::vector<NumericFormat>& formats);
+std::optional<NumericFormat> _merge_numeric_specs(const std::vector<NumericValue>& values);
+
+// The amount rounded half to even and written in the format: a minus sign in front of
+// everything (negative zero shows no sign), then the prefix (a space after one ending in a
+// colon), the number, and the suffix after a space. Throws quorvane::Error when the rounded
+// amount needs more than 28 significant digits.
+std::string _format_numeric_table_value(const support::Decimal& amount,
+                                        const NumericFormat& format);
+std::string _format_numeric_table_value(const support::Decimal& amount, const NumericValue& format);
+std::string _format_numeric_table_value(const support::Decimal& amount,
+                                        const DisplayFormat& format);
+
+// The format for amounts scaled by `factor`: places as before, up to as many more as the
+// factor has decimals (without trailing zeros): 0.001 adds 3, 1000 adds none.
+DisplayFormat _numeric_display_spec(const NumericFormat& format, const support::Decimal& factor);
+
+// An amount shown under a display factor: amount × factor in the display format of `format`
+// and `factor`. What every table cell, footer total and burn amount shows.
+std::string _format_numeric_display(const support::Decimal& amount, const NumericFormat& format,
+                                    const support::Decimal& factor);
+std::string _format_numeric_display(const support::Decimal& amount, const NumericValue& format,
+                                    const support::Decimal& factor);
+
+// A display factor: 1 for null; otherwise the value's text form read as a decimal number
+// (white space around it ignored, exponents allowed), exactly as written. Throws
+// quorvane::Error "style.table_columns display_factor must be numeric when provided" for
+// true/false and texts that are no number, and "... must be a finite number" for Infinity,
+// Inf and NaN.
+support::Decimal _coerce_display_factor(const Json& raw);
+
+}  // namespace quorvane::detail

@@ -1,0 +1,141 @@
+#include "render/row_drawing.hpp"
+
+#include <unordered_map>
+
+#include "render/style_values.hpp"
+#include "support/calendar.hpp"
+#include "support/json.hpp"
+
+namespace quorvane::detail {
+namespace {
+
+double day_of(const Date& d) {
+    return static_cast<double>(support::day_number(d));
+}
+
+}  // namespace
+
+std::string _row_label_text(const Row& row, const Style& style) {
+    if (!support::truthy(style.number_tasks))
+        return row.task->name;
+    std::string number = row.number;
+    if (number.find('.') == std::string::npos)
+        number += '.';
+    return number + "  " + row.task->name;
+}
+
+bool row_label_bold(const Task& task, int depth, const Style& style) {
+    return task.bold || (support::truthy(style.bold_tasks) && depth == 0);
+}
+
+void _row_band(plot::Pane& bar_pane, int i, const Style& style) {
+    bar_pane.add(plot::Band{
+        .y0 = i - 0.5, .y1 = i + 0.5, .color = color_text(style.row_band_color), .z = 0});
+}
+
+void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row, const Style& style,
+               double indent_step, double left_margin_frac) {
+    double y = row.row_index;
+    double x = left_margin_frac + row.depth * indent_step;
+    label_pane.add(plot::Text{.x = x,
+                              .y = y,
+                              .text = _row_label_text(row, style),
+                              .ha = plot::HAlign::left,
+                              .va = plot::VAlign::center,
+                              .size = style_number(style.font_size, "font_size"),
+                              .bold = row_label_bold(*row.task, row.depth, style),
+                              .color = LABEL_COLOR,
+                              .clip = plot::Clip::pane});
+    if (row.task->milestone) {
+        _draw_milestone(bar_pane, row, y, style);
+    } else {
+        _draw_bar(bar_pane, row, y, style);
+    }
+}
+
+void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const Style& style) {
+    auto start = row.task->effective_start();
+    auto end = row.task->effective_end();
+    if (!start || !end)
+        return;
+    double x0 = day_of(*start);
+    double x1 = *start == *end ? x0 + 1 : day_of(*end);
+    double height = style_number(style.bar_height, "bar_height");
+    bar_pane.add(plot::RoundedBox{.x = x0,
+                                  .y = y - height / 2,
+                                  .w = x1 - x0,
+                                  .h = height,
+                                  .pad = 0.02,
+                                  .radius = 0.02,
+                                  .face = row.color,
+                                  .edge = "none",
+                                  .z = 3,
+                                  .alpha = 0.9});
+}
+
+void _draw_milestone(plot::Pane& bar_pane, const Row& row, double y, const Style& style) {
+    const Task& task = *row.task;
+    auto date = task.milestone_date ? task.milestone_date : task.start;
+    if (!date)
+        return;
+    double size =
+        task.marker_size ? *task.marker_size : style_number(style.milestone_size, "milestone_size");
+    bar_pane.add(plot::Marker{.x = day_of(*date),
+                              .y = y,
+                              .code = _milestone_marker(task, style),
+                              .size = size,
+                              .face = _milestone_color(row, style),
+                              .edge = "none",
+                              .z = 5});
+}
+
+void _draw_date_line(plot::Pane& bar_pane, const std::optional<Date>& date,
+                     const std::string& color) {
+    if (!date)
+        return;
+    bar_pane.add(plot::VLine{.x = day_of(*date),
+                             .color = color,
+                             .width = 2.0,
+                             .style = plot::LineStyle::dashed,
+                             .z = 2.2,
+                             .alpha = 0.95});
+}
+
+void draw_arrows(plot::Pane& bar_pane, const std::vector<Row>& rows,
+                 const std::vector<Arrow>& arrows) {
+    if (arrows.empty())
+        return;
+    std::unordered_map<std::string, const Row*> by_id;
+    for (const Row& row : rows) {
+        if (!row.task->id.is_null())
+            by_id[support::id_key(row.task->id)] = &row;
+    }
+    for (const Arrow& arrow : arrows) {
+        auto from = by_id.find(support::id_key(arrow.from_id));
+        auto to = by_id.find(support::id_key(arrow.to_id));
+        if (from == by_id.end() || to == by_id.end())
+            continue;
+        auto end = from->second->task->effective_end();
+        auto start = to->second->task->effective_start();
+        if (!end || !start)
+            continue;
+        double x0 = day_of(*end);
+        double x1 = day_of(*start);
+        double y0 = from->second->row_index;
+        double y1 = to->second->row_index;
+        double mid = (x0 + x1) / 2;
+        bar_pane.add(plot::Curve{.x0 = x0,
+                                 .y0 = y0,
+                                 .cx0 = mid,
+                                 .cy0 = y0,
+                                 .cx1 = mid,
+                                 .cy1 = y1,
+                                 .x1 = x1,
+                                 .y1 = y1,
+                                 .color = arrow.color,
+                                 .width = 1.4,
+                                 .z = 6});
+    }
+}
+
+}  // namespace quorvane::detail

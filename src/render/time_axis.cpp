@@ -1,0 +1,281 @@
+#include "render/time_axis.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "quorvane/quorvane.hpp"
+#include "render/style_values.hpp"
+#include "support/calendar.hpp"
+#include "support/json.hpp"
+#include "support/unicode.hpp"
+
+namespace quorvane::detail {
+namespace {
+
+using support::add_days;
+using support::add_months;
+using support::add_years;
+using support::day_number;
+
+constexpr std::array<const char*, 12> MONTH_ABBR = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+int year_of(const Date& d) {
+    return static_cast<int>(d.year());
+}
+unsigned month_of(const Date& d) {
+    return static_cast<unsigned>(d.month());
+}
+
+Date first_of_month(const Date& d) {
+    return Date(d.year(), d.month(), std::chrono::day(1));
+}
+
+Date period_start(const Date& d, TickUnit unit) {
+    switch (unit) {
+        case TickUnit::year:
+            return Date(d.year(), std::chrono::January, std::chrono::day(1));
+        case TickUnit::quarter: {
+            unsigned first_month = (month_of(d) - 1) / 3 * 3 + 1;
+            return Date(d.year(), std::chrono::month(first_month), std::chrono::day(1));
+        }
+        case TickUnit::month:
+            return first_of_month(d);
+        case TickUnit::week:
+            return add_days(d, -support::weekday_monday0(d));
+        case TickUnit::day:
+            break;
+    }
+    return d;
+}
+
+Date next_period(const Date& start, TickUnit unit) {
+    switch (unit) {
+        case TickUnit::year:
+            return add_years(start, 1);
+        case TickUnit::quarter:
+            return add_months(start, 3);
+        case TickUnit::month:
+            return add_months(start, 1);
+        case TickUnit::week:
+            return add_days(start, 7);
+        case TickUnit::day:
+            break;
+    }
+    return add_days(start, 1);
+}
+
+std::string two_digits(unsigned value) {
+    std::string text = std::to_string(value % 100);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+}  // namespace
+
+std::optional<TickUnit> tick_unit_of(std::string_view key) {
+    std::string k = support::to_lower(support::strip(key));
+    if (k == "year" || k == "years")
+        return TickUnit::year;
+    if (k == "quarter" || k == "quarters")
+        return TickUnit::quarter;
+    if (k == "month" || k == "months")
+        return TickUnit::month;
+    if (k == "week" || k == "weeks")
+        return TickUnit::week;
+    if (k == "day" || k == "days")
+        return TickUnit::day;
+    return std::nullopt;
+}
+
+Date _snap_to_tick_start(const Date& d, std::string_view key) {
+    auto unit = tick_unit_of(key);
+    return unit ? period_start(d, *unit) : d;
+}
+
+Date _snap_to_tick_end(const Date& d, std::string_view key) {
+    auto unit = tick_unit_of(key);
+    if (!unit)
+        return d;
+    Date start = period_start(d, *unit);
+    return start == d ? d : next_period(start, *unit);
+}
+
+std::vector<Date> _iter_ticks(const Date& start, const Date& end, std::string_view key) {
+    auto unit = tick_unit_of(key);
+    if (!unit)
+        return {start};
+    return ticks_of(start, end, *unit);
+}
+
+std::vector<Date> ticks_of(const Date& start, const Date& end, TickUnit unit) {
+    std::vector<Date> ticks;
+    for (Date d = period_start(start, unit); d <= end;) {
+        ticks.push_back(d);
+        try {
+            d = next_period(d, unit);
+        } catch (const Error&) {
+            break;  // the calendar ends in 9999: there is no next period
+        }
+    }
+    return ticks;
+}
+
+TickUnit _tick_locator_fmt(const Json& key) {
+    std::string text = key.is_string() ? key.get<std::string>() : std::string();
+    auto unit = key.is_string() ? tick_unit_of(text) : std::nullopt;
+    if (!unit) {
+        throw Error("Unknown tick spec " + support::quoted_form(key) +
+                    ". Use: year, quarter, month, week, day");
+    }
+    return *unit;
+}
+
+std::string tick_label(const Date& d, TickUnit unit) {
+    std::string year = std::to_string(year_of(d));
+    switch (unit) {
+        case TickUnit::year:
+            return year;
+        case TickUnit::quarter:
+            return "Q" + std::to_string((month_of(d) - 1) / 3 + 1) + " " + year;
+        case TickUnit::month:
+            return std::string(MONTH_ABBR[month_of(d) - 1]) + " '" +
+                   two_digits(static_cast<unsigned>(year_of(d)));
+        case TickUnit::week:
+        case TickUnit::day:
+            break;
+    }
+    return std::string(MONTH_ABBR[month_of(d) - 1]) + " " +
+           two_digits(static_cast<unsigned>(d.day()));
+}
+
+DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& config) {
+    std::optional<Date> earliest;
+    std::optional<Date> latest;
+    auto take = [&](const std::optional<Date>& d) {
+        if (!d)
+            return;
+        if (!earliest || *d < *earliest)
+            earliest = d;
+        if (!latest || *d > *latest)
+            latest = d;
+    };
+    for (const Row& row : rows) {
+        take(row.task->effective_start());
+        take(row.task->effective_end());
+    }
+    if (!earliest) {
+        Date today = support::today();
+        earliest = today;
+        latest = add_days(today, 30);
+    }
+    Date first = config.start ? *config.start : *earliest;
+    Date last = config.end ? *config.end : *latest;
+    if (!(first < last))
+        last = add_days(first, 1);
+    return {first, last};
+}
+
+DateRange pad_and_snap(const DateRange& range, const Style& style) {
+    long span = std::max(1L, day_number(range.last) - day_number(range.first));
+    long pad = std::max(1L, span / 50);
+    Date start = add_days(range.first, -pad);
+    Date end = add_days(range.last, pad);
+    long padded_span = day_number(end) - day_number(start);
+    std::string snap_key;
+    if (support::truthy(style.minor_tick)) {
+        snap_key = style_text(style.minor_tick, "minor_tick");
+    } else if (padded_span > 365) {
+        snap_key = "quarter";
+    } else if (padded_span > 90) {
+        snap_key = "month";
+    } else if (padded_span > 21) {
+        snap_key = "week";
+    }
+    if (snap_key.empty())
+        return {start, end};
+    return {_snap_to_tick_start(start, snap_key), _snap_to_tick_end(end, snap_key)};
+}
+
+std::string tick_position_of(const Style& style) {
+    auto position = style_optional_text(style.tick_position, "tick_position");
+    return position ? support::to_lower(*position) : "top";
+}
+
+void _style_bar_axis(plot::Pane& pane, const Date& range_start, const Date& range_end, double y_low,
+                     double y_high, const Style& style) {
+    pane.axis_on = true;
+    pane.background = color_text(style.background);
+    pane.y_top = y_low;
+    pane.y_bottom = y_high;
+    pane.x_left = static_cast<double>(day_number(range_start));
+    pane.x_right = static_cast<double>(day_number(range_end));
+
+    Json major_key = support::truthy(style.major_tick) ? style.major_tick : Json("year");
+    Json minor_key = support::truthy(style.minor_tick) ? style.minor_tick : Json("quarter");
+    TickUnit major = _tick_locator_fmt(major_key);
+    TickUnit minor = _tick_locator_fmt(minor_key);
+    std::vector<Date> major_dates = ticks_of(range_start, range_end, major);
+    std::vector<Date> minor_dates = ticks_of(range_start, range_end, minor);
+
+    std::string position = tick_position_of(style);
+    plot::Side marks;
+    plot::Side labels;
+    if (position == "top") {
+        marks = labels = plot::Side::top;
+    } else if (position == "bottom") {
+        marks = labels = plot::Side::bottom;
+    } else if (position == "both") {
+        marks = labels = plot::Side::both;
+    } else if (position == "default") {
+        marks = plot::Side::both;
+        labels = plot::Side::none;
+    } else if (position == "none") {
+        marks = labels = plot::Side::none;
+    } else {
+        throw Error("Unknown tick_position " + support::quoted_form(style.tick_position) +
+                    ". Use: top, bottom, both, default, none");
+    }
+
+    std::string grid = color_text(style.grid_color);
+    double font_size = style_number(style.font_size, "font_size");
+    plot::Axis& x = pane.x_axis;
+    x.major.clear();
+    x.labels.clear();
+    for (const Date& d : major_dates) {
+        x.major.push_back(static_cast<double>(day_number(d)));
+        x.labels.push_back(tick_label(d, major));
+    }
+    x.minor.clear();
+    for (const Date& d : minor_dates)
+        x.minor.push_back(static_cast<double>(day_number(d)));
+    x.tick_side = marks;
+    x.label_side = labels;
+    x.major_style.pad = 4.0;
+    x.minor_style = plot::TickStyle{.length = 4.0, .width = 0.6, .color = grid, .pad = 0.0};
+    x.label_size = font_size;
+    x.label_rotation = 0;
+    pane.y_axis.tick_side = plot::Side::none;
+    pane.y_axis.label_side = plot::Side::none;
+
+    pane.spines.left.visible = false;
+    pane.spines.right.visible = false;
+    pane.spines.top =
+        plot::Spine{.visible = position == "top" || position == "both", .color = grid};
+    pane.spines.bottom =
+        plot::Spine{.visible = position == "bottom" || position == "both", .color = grid};
+
+    double major_width = style_number(style.major_grid_width, "major_grid_width");
+    double minor_width = style_number(style.minor_grid_width, "minor_grid_width");
+    for (double day : x.major) {
+        pane.add(plot::VLine{.x = day, .color = grid, .width = major_width, .z = 1});
+    }
+    for (double day : x.minor) {
+        pane.add(plot::VLine{.x = day,
+                             .color = grid,
+                             .width = minor_width,
+                             .style = plot::LineStyle::dotted,
+                             .z = 1});
+    }
+}
+
+}  // namespace quorvane::detail

@@ -1,0 +1,49 @@
+// The horizontal time scale of a chart's bar pane: range, snapping, ticks and grid lines.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plot/figure.hpp"
+#include "quorvane/models.hpp"
+#include "render/rows.hpp"
+
+namespace quorvane::detail {
+
+enum class TickUnit { year, quarter, month, week, day };
+
+// "year", "Quarters ", "MONTH"...: trimmed and lower-cased, singular or plural.
+std::optional<TickUnit> tick_unit_of(std::string_view key);
+
+// The period start on or before `d`; a key that names no unit leaves the date unchanged.
+Date _snap_to_tick_start(const Date& d, std::string_view key);
+// `d` itself when it is a period start, else the next period start.
+Date _snap_to_tick_end(const Date& d, std::string_view key);
+// Period starts from the one on or before `start` up to `end` inclusive.
+std::vector<Date> _iter_ticks(const Date& start, const Date& end, std::string_view key);
+std::vector<Date> ticks_of(const Date& start, const Date& end, TickUnit unit);
+
+// The unit of a tick setting; fails with "Unknown tick spec …" for anything else.
+TickUnit _tick_locator_fmt(const Json& key);
+// "2025", "Q2 2025", "Apr '25", "Mar 03".
+std::string tick_label(const Date& d, TickUnit unit);
+
+struct DateRange {
+    Date first;
+    Date last;
+};
+// The dates the rows span, or the description's start/end, or today + 30 days.
+DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& config);
+// Padded by 2 % (at least a day) and snapped to the minor key or a unit fit for the span.
+DateRange pad_and_snap(const DateRange& range, const Style& style);
+
+// "top", "bottom", "both", "default" or "none" (lower-cased; "top" when not set).
+std::string tick_position_of(const Style& style);
+
+// Background, data ranges, ticks, labels, frame lines and grid lines of the bar pane.
+void _style_bar_axis(plot::Pane& pane, const Date& range_start, const Date& range_end, double y_low,
+                     double y_high, const Style& style);
+
+}  // namespace quorvane::detail
