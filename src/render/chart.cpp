@@ -20,6 +20,17 @@ constexpr double MAX_LABEL_FRACTION = 0.6;
 
 }  // namespace
 
+ChartLabelLayout label_layout_for_width(double widest_needed, const Style& style,
+                                        double fig_width) {
+    double font_size = style_number(style.font_size, "font_size");
+    double indent_width = INDENT_CHARACTERS * font_size * 0.55 / 72.0;
+    double label_width =
+        std::max(MIN_LABEL_WIDTH_IN, LEFT_MARGIN_IN + widest_needed + RIGHT_MARGIN_IN);
+    double requested = std::max(0.0, style_number(style.label_fraction, "label_fraction"));
+    double fraction = std::min(MAX_LABEL_FRACTION, std::max(requested, label_width / fig_width));
+    return {fraction, indent_width / label_width, LEFT_MARGIN_IN / label_width};
+}
+
 ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines, const Style& style,
                                       double fig_width) {
     double font_size = style_number(style.font_size, "font_size");
@@ -30,10 +41,7 @@ ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines, const
                         _measure_text_width_in(line.text, FontSetting{font_size, line.bold});
         widest = std::max(widest, needed);
     }
-    double label_width = std::max(MIN_LABEL_WIDTH_IN, LEFT_MARGIN_IN + widest + RIGHT_MARGIN_IN);
-    double requested = std::max(0.0, style_number(style.label_fraction, "label_fraction"));
-    double fraction = std::min(MAX_LABEL_FRACTION, std::max(requested, label_width / fig_width));
-    return {fraction, indent_width / label_width, LEFT_MARGIN_IN / label_width};
+    return label_layout_for_width(widest, style, fig_width);
 }
 
 ChartLabelLayout _compute_chart_label_layout(
