@@ -24,8 +24,5 @@ void render_compare_table(const ChartConfig&, const ChartConfig&, const std::str
                           const TableOptions&) {
     not_available("compare table");
 }
-void render_table(const ChartConfig&, const std::string&, const TableOptions&) {
-    not_available("task table");
-}
 
 }  // namespace quorvane

@@ -1,0 +1,15 @@
+#include "render/footer.hpp"
+
+namespace quorvane::detail {
+
+std::size_t _table_footer_label_index(const std::vector<ColumnRecord>& columns) {
+    for (const char* field : {"name", "description", "task"}) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (columns[c].field == field)
+                return c;
+        }
+    }
+    return 0;
+}
+
+}  // namespace quorvane::detail

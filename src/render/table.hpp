@@ -1,0 +1,26 @@
+// The task table: milestone filters, CSV, and the drawn table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plot/figure.hpp"
+#include "quorvane/quorvane.hpp"
+#include "render/rows.hpp"
+
+namespace quorvane::detail {
+
+// True when the path's last component ends in ".csv" (any case) after at least one
+// character other than a point.
+bool has_csv_extension(const std::string& path);
+
+std::vector<Row> _filter_rows_for_table(const std::vector<Row>& rows, bool milestones_only,
+                                        bool no_milestones);
+// The whole CSV text of the table: header, one line per row, and the footer when one exists.
+std::string table_csv(const std::vector<Row>& rows, const Style& style);
+void _write_table_csv(const std::vector<Row>& rows, const std::string& output_path,
+                      const Style& style);
+// The drawn table as a scene, without writing anything.
+plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig& config);
+
+}  // namespace quorvane::detail

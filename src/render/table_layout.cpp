@@ -1,0 +1,95 @@
+#include "render/table_layout.hpp"
+
+#include <numeric>
+
+namespace quorvane::detail {
+namespace {
+
+constexpr double EPSILON = 0.000001;
+
+}  // namespace
+
+TableMetrics table_metrics(const Style& style) {
+    TableMetrics m{};
+    m.figure_width = style_number(style.width, "width");
+    m.font_size = style_number(style.font_size, "font_size");
+    m.line_height = m.font_size * 1.5 / 72.0;
+    m.table_width = m.figure_width * 0.94;
+    m.text_pad = m.table_width * 0.014;
+    m.column_padding = 2 * m.text_pad + 0.05;
+    bool colorize = support::truthy(style.table_colorize);
+    m.gutter = colorize ? m.table_width * 0.018 : 0.0;
+    m.gutter_extra = colorize ? m.gutter + 0.05 : 0.0;
+    return m;
+}
+
+double _table_column_min_width(const std::string& field) {
+    if (field == "task")
+        return 0.55;
+    if (field == "name")
+        return 1.6;
+    if (field == "description")
+        return 2.6;
+    if (field == "offset")
+        return 1.2;
+    return 1.4;
+}
+
+std::size_t _table_expand_index(const std::vector<ColumnRecord>& columns) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (columns[c].field == "description")
+            return c;
+    }
+    return columns.empty() ? 0 : columns.size() - 1;
+}
+
+std::vector<double> _fit_table_widths(const std::vector<double>& natural,
+                                      const std::vector<double>& minimum, double table_width,
+                                      std::size_t expand_index) {
+    std::vector<double> widths = natural;
+    double sum = std::accumulate(natural.begin(), natural.end(), 0.0);
+    if (sum < table_width) {
+        if (expand_index < widths.size())
+            widths[expand_index] += table_width - sum;
+        return widths;
+    }
+    double overflow = sum - table_width;
+    std::vector<double> room(widths.size());
+    double total_room = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        room[c] = std::max(0.0, natural[c] - minimum[c]);
+        total_room += room[c];
+    }
+    if (total_room >= overflow && total_room > 0) {
+        double remainder = overflow;
+        while (remainder > EPSILON) {
+            double active_room = 0;
+            for (double r : room) {
+                if (r > EPSILON)
+                    active_room += r;
+            }
+            if (active_room == 0)
+                break;
+            double given = 0;
+            for (std::size_t c = 0; c < widths.size(); ++c) {
+                if (room[c] <= EPSILON)
+                    continue;
+                double part = std::min(room[c], remainder * room[c] / active_room);
+                widths[c] -= part;
+                room[c] -= part;
+                given += part;
+            }
+            if (given <= EPSILON)
+                break;
+            remainder -= given;
+        }
+        return widths;
+    }
+    double minimum_sum = std::accumulate(minimum.begin(), minimum.end(), 0.0);
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        widths[c] = minimum[c] * table_width / minimum_sum;
+    }
+    return widths;
+}
+
+}  // namespace quorvane::detail

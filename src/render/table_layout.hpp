@@ -1,0 +1,128 @@
+// Column widths of a drawn table and its cells wrapped into lines.
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quorvane/models.hpp"
+#include "render/style_values.hpp"
+#include "render/table_columns.hpp"
+#include "render/text.hpp"
+#include "support/json.hpp"
+
+namespace quorvane::detail {
+
+// Inch sizes of a drawn table, all from the style.
+struct TableMetrics {
+    double figure_width;
+    double font_size;
+    double line_height;     // one text line, in inches
+    double table_width;     // 0.94 of the figure
+    double text_pad;        // 0.014 of the table
+    double column_padding;  // both text pads and 0.05 in
+    double gutter;          // colour gutter of the first column, 0 without table_colorize
+    double gutter_extra;    // the gutter and 0.05 in, 0 without table_colorize
+};
+TableMetrics table_metrics(const Style& style);
+
+double _table_column_min_width(const std::string& field);
+// The first description column, else the last column: it takes spare width.
+std::size_t _table_expand_index(const std::vector<ColumnRecord>& columns);
+// Fits natural widths into table_width: spare width to the expand column, a shortfall taken
+// in proportion to each column's room above its minimum, and when even that is not enough,
+// the minimums scaled down alike.
+std::vector<double> _fit_table_widths(const std::vector<double>& natural,
+                                      const std::vector<double>& minimum, double table_width,
+                                      std::size_t expand_index);
+
+template <class R>
+struct WrappedRow {
+    const R* row;  // nullptr for the footer
+    std::vector<std::vector<std::string>> cells;
+    double row_units;
+    bool footer;
+};
+
+template <class R>
+struct WrappedTable {
+    std::vector<WrappedRow<R>> rows;
+    double total_units;
+};
+
+inline constexpr double HEADER_UNITS = 1.3;
+inline constexpr double ROW_EXTRA_UNITS = 0.6;
+
+// The font of one body cell of a row with `task` and `depth` members.
+template <class R>
+FontSetting body_cell_font(const R& row, const ColumnRecord& column, const Style& style) {
+    double size = style_number(style.font_size, "font_size");
+    return _table_cell_font_props(*row.task, row.depth, column.field, style, {size, false},
+                                  {size, true});
+}
+
+template <class R, class CellFn>
+std::vector<double> _measure_table_column_widths(
+    const std::vector<R>& rows, const std::vector<ColumnRecord>& columns, const Style& style,
+    double table_width, double column_padding, double gutter_extra, CellFn cell,
+    const std::optional<std::vector<std::string>>& footer) {
+    FontSetting bold{style_number(style.font_size, "font_size"), true};
+    std::vector<double> natural;
+    std::vector<double> minimum;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const ColumnRecord& column = columns[c];
+        double widest = _measure_text_width_in(column.title, bold);
+        for (const R& row : rows) {
+            widest = std::max(widest, _measure_text_width_in(cell(row, column),
+                                                             body_cell_font(row, column, style)));
+        }
+        if (footer)
+            widest = std::max(widest, _measure_text_width_in((*footer)[c], bold));
+        double width = widest + column_padding;
+        double least = _table_column_min_width(column.field);
+        if (c == 0) {
+            width += gutter_extra;
+            least += gutter_extra;
+        }
+        natural.push_back(std::max(width, least));
+        minimum.push_back(least);
+    }
+    return _fit_table_widths(natural, minimum, table_width, _table_expand_index(columns));
+}
+
+template <class R, class CellFn>
+WrappedTable<R> _wrap_table_rows(const std::vector<R>& rows,
+                                 const std::vector<ColumnRecord>& columns,
+                                 const std::vector<double>& widths, const Style& style,
+                                 double column_padding, CellFn cell,
+                                 const std::optional<std::vector<std::string>>& footer) {
+    FontSetting bold{style_number(style.font_size, "font_size"), true};
+    WrappedTable<R> table{{}, HEADER_UNITS};
+    auto finish = [&](const R* row, std::vector<std::vector<std::string>> cells, bool is_footer) {
+        std::size_t lines = 1;
+        for (const auto& cell_lines : cells)
+            lines = std::max(lines, cell_lines.size());
+        double units = static_cast<double>(lines) + ROW_EXTRA_UNITS;
+        table.total_units += units;
+        table.rows.push_back(WrappedRow<R>{row, std::move(cells), units, is_footer});
+    };
+    for (const R& row : rows) {
+        std::vector<std::vector<std::string>> cells;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            cells.push_back(_wrap_text_measured(cell(row, columns[c]), widths[c] - column_padding,
+                                                body_cell_font(row, columns[c], style)));
+        }
+        finish(&row, std::move(cells), false);
+    }
+    if (footer) {
+        std::vector<std::vector<std::string>> cells;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            cells.push_back(_wrap_text_measured((*footer)[c], widths[c] - column_padding, bold));
+        }
+        finish(nullptr, std::move(cells), true);
+    }
+    return table;
+}
+
+}  // namespace quorvane::detail
