@@ -137,9 +137,9 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
             exp_negative = chars[i++] == U'-';
         std::size_t start = i;
         for (int d; i < n && (d = digit_value(chars[i])) >= 0; ++i) {
-            exponent = exponent * 10 + d;
-            if (exponent > EXPONENT_LIMIT)
+            if (exponent > (EXPONENT_LIMIT - d) / 10)
                 return std::nullopt;
+            exponent = exponent * 10 + d;
         }
         if (i == start)
             return std::nullopt;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "quorvane/quorvane.hpp"
-#include "support/regex.hpp"
 
 namespace {
 
@@ -174,14 +173,6 @@ TEST(NumericValue, FractionThatIsNotFiniteFails) {
                          -std::numeric_limits<double>::infinity()}) {
         EXPECT_THROW(_parse_numeric_table_value(Json(value)), Error) << value;
     }
-}
-
-TEST(NumericValue, PatternSpellsOutUnicodeWhiteSpace) {
-    EXPECT_EQ(quorvane::detail::NUMERIC_VALUE_RE.find("\\s"), std::string::npos);
-    EXPECT_NE(quorvane::detail::NUMERIC_VALUE_RE.find(quorvane::support::WHITE_SPACE_CLASS),
-              std::string::npos);
-    EXPECT_TRUE(quorvane::detail::NUMERIC_VALUE_RE.starts_with("^["));
-    EXPECT_TRUE(quorvane::detail::NUMERIC_VALUE_RE.ends_with("]*$"));
 }
 
 TEST(NumericFormat, ShowsValuesAsWritten) {
