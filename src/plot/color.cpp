@@ -185,15 +185,17 @@ constexpr std::array<std::pair<char, std::uint32_t>, 8> LETTERS{{
 }
 
 int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
 Color from_rgb(std::uint32_t rgb) {
-    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0,
-            1.0};
+    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1.0};
 }
 
 Color parse_hex(std::string_view text) {
@@ -201,7 +203,8 @@ Color parse_hex(std::string_view text) {
     int values[8];
     for (std::size_t i = 0; i < digits.size(); ++i) {
         values[i] = hex_value(digits[i]);
-        if (values[i] < 0) invalid(text);
+        if (values[i] < 0)
+            invalid(text);
     }
     if (digits.size() == 3) {
         return {values[0] * 17 / 255.0, values[1] * 17 / 255.0, values[2] * 17 / 255.0, 1.0};
@@ -215,24 +218,29 @@ Color parse_hex(std::string_view text) {
 Color parse_color(std::string_view text) {
     if (!text.empty() && text[0] == '#') {
         std::size_t n = text.size() - 1;
-        if (n != 3 && n != 6 && n != 8) invalid(text);
+        if (n != 3 && n != 6 && n != 8)
+            invalid(text);
         return parse_hex(text);
     }
     if (text.size() == 1) {
         for (const auto& [letter, rgb] : LETTERS) {
-            if (letter == text[0]) return from_rgb(rgb);
+            if (letter == text[0])
+                return from_rgb(rgb);
         }
         invalid(text);
     }
-    if (text.size() > 20) invalid(text);  // longer than every name
+    if (text.size() > 20)
+        invalid(text);  // longer than every name
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
         return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     });
-    if (lower == "none") return {0, 0, 0, 0};
+    if (lower == "none")
+        return {0, 0, 0, 0};
     auto it = std::lower_bound(CSS_COLORS.begin(), CSS_COLORS.end(), lower,
                                [](const Named& n, const std::string& key) { return n.name < key; });
-    if (it == CSS_COLORS.end() || it->name != lower) invalid(text);
+    if (it == CSS_COLORS.end() || it->name != lower)
+        invalid(text);
     return from_rgb(it->rgb);
 }
 

@@ -337,7 +337,7 @@ struct Pane {
     Axis y_axis{};
     Spines spines{};
     double axis_z = 2.5;  // ticks, tick labels and frame lines
-    std::string title{};    // centred, its baseline 6 pt above the pane
+    std::string title{};  // centred, its baseline 6 pt above the pane
     double title_size = 12;
     bool title_bold = false;
     std::optional<Legend> legend{};
@@ -356,8 +356,8 @@ struct Figure {
     double width = 6.4;  // inches
     double height = 4.8;
     std::string background = "white";  // figure and saved page colour
-    std::deque<Pane> panes{};            // a deque: references from add_pane stay valid
-    std::vector<Text> texts{};           // figure texts; their coords must be Coords::figure
+    std::deque<Pane> panes{};          // a deque: references from add_pane stay valid
+    std::vector<Text> texts{};         // figure texts; their coords must be Coords::figure
 
     Pane& add_pane(Pane pane = {}) { return panes.emplace_back(std::move(pane)); }
     Text& add_text(Text text) { return texts.emplace_back(std::move(text)); }

@@ -20,7 +20,7 @@ constexpr const char* FAMILY = "DejaVu Sans";
 // measure is what we draw at every dpi. Creating these costs about a millisecond, which is
 // why they live for the whole process.
 class FontSystem {
-public:
+  public:
     FontSystem() {
         map_ = pango_cairo_font_map_new();
         context_ = pango_font_map_create_context(map_);
@@ -31,21 +31,25 @@ public:
         pango_cairo_context_set_font_options(context_, options);
         cairo_font_options_destroy(options);
         pango_context_set_round_glyph_positions(context_, FALSE);
-        measure_layout_ = pango_layout_new(context_);
-        pango_layout_set_single_paragraph_mode(measure_layout_, TRUE);
+        // A fixed language: font choice and line metrics must not follow the locale.
+        pango_context_set_language(context_, pango_language_from_string("en"));
         serial_ = pango_context_get_serial(context_);
         for (int bold = 0; bold < 2; ++bold) {
             descriptions_[bold] = pango_font_description_new();
             pango_font_description_set_family(descriptions_[bold], FAMILY);
             pango_font_description_set_weight(descriptions_[bold],
                                               bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+            measure_layouts_[bold] = pango_layout_new(context_);
+            pango_layout_set_single_paragraph_mode(measure_layouts_[bold], TRUE);
         }
     }
     FontSystem(const FontSystem&) = delete;
     FontSystem& operator=(const FontSystem&) = delete;
     ~FontSystem() {
-        for (auto* d : descriptions_) pango_font_description_free(d);
-        g_object_unref(measure_layout_);
+        for (auto* d : descriptions_)
+            pango_font_description_free(d);
+        for (auto* l : measure_layouts_)
+            g_object_unref(l);
         g_object_unref(context_);
         g_object_unref(map_);
     }
@@ -59,20 +63,29 @@ public:
         return d;
     }
 
-    // The reused measuring layout, told of any change to the context since last time.
-    PangoLayout* measure_layout() {
+    // A reused measuring layout for the weight, set to the size and told of any change to
+    // the context since last time. One layout per weight keeps its font resolved while
+    // labels of both weights are measured in turn.
+    PangoLayout* measure_layout(double size, bool bold) {
         guint serial = pango_context_get_serial(context_);
         if (serial != serial_) {
-            pango_layout_context_changed(measure_layout_);
+            for (auto* l : measure_layouts_)
+                pango_layout_context_changed(l);
             serial_ = serial;
         }
-        return measure_layout_;
+        int k = bold ? 1 : 0;
+        if (layout_sizes_[k] != size) {
+            pango_layout_set_font_description(measure_layouts_[k], description(size, bold));
+            layout_sizes_[k] = size;
+        }
+        return measure_layouts_[k];
     }
 
-private:
+  private:
     PangoFontMap* map_ = nullptr;
     PangoContext* context_ = nullptr;
-    PangoLayout* measure_layout_ = nullptr;
+    PangoLayout* measure_layouts_[2] = {nullptr, nullptr};
+    double layout_sizes_[2] = {0, 0};
     guint serial_ = 0;
     PangoFontDescription* descriptions_[2] = {nullptr, nullptr};
 };
@@ -119,30 +132,34 @@ std::unordered_map<WidthKey, double, WidthKeyHash>& width_cache() {
 }  // namespace
 
 double line_width_pt(std::string_view line, double size, bool bold) {
-    if (line.empty() || !(size > 0) || !std::isfinite(size)) return 0;
+    if (line.empty() || !(size > 0) || !std::isfinite(size))
+        return 0;
     auto& cache = width_cache();
     WidthKey key{std::string(line), size, bold};
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
     FontSystem& fs = fonts();
-    PangoLayout* layout = fs.measure_layout();
-    pango_layout_set_font_description(layout, fs.description(size, bold));
+    PangoLayout* layout = fs.measure_layout(size, bold);
     set_text(layout, line);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     double width = static_cast<double>(logical.width) / PANGO_SCALE;
-    if (cache.size() >= WIDTH_CACHE_LIMIT) cache.clear();
+    if (cache.size() >= WIDTH_CACHE_LIMIT)
+        cache.clear();
     cache.emplace(std::move(key), width);
     return width;
 }
 
 FontMetrics font_metrics(double size, bool bold) {
-    if (!(size > 0) || !std::isfinite(size)) return {};
+    if (!(size > 0) || !std::isfinite(size))
+        return {};
     static std::unordered_map<double, FontMetrics> cache[2];
     auto& c = cache[bold ? 1 : 0];
-    if (auto it = c.find(size); it != c.end()) return it->second;
+    if (auto it = c.find(size); it != c.end())
+        return it->second;
     FontSystem& fs = fonts();
-    PangoFontMetrics* m =
-        pango_context_get_metrics(fs.context(), fs.description(size, bold), nullptr);
+    PangoFontMetrics* m = pango_context_get_metrics(fs.context(), fs.description(size, bold),
+                                                    pango_context_get_language(fs.context()));
     FontMetrics result{static_cast<double>(pango_font_metrics_get_ascent(m)) / PANGO_SCALE,
                        static_cast<double>(pango_font_metrics_get_descent(m)) / PANGO_SCALE};
     pango_font_metrics_unref(m);
@@ -151,7 +168,8 @@ FontMetrics font_metrics(double size, bool bold) {
 }
 
 void draw_line(cairo_t* cr, std::string_view line, double size, bool bold) {
-    if (line.empty() || !(size > 0) || !std::isfinite(size)) return;
+    if (line.empty() || !(size > 0) || !std::isfinite(size))
+        return;
     FontSystem& fs = fonts();
     pango_cairo_update_context(cr, fs.context());
     PangoLayout* layout = pango_layout_new(fs.context());
@@ -164,17 +182,20 @@ void draw_line(cairo_t* cr, std::string_view line, double size, bool bold) {
     g_object_unref(layout);
 }
 
-void end_drawing() { pango_context_set_matrix(fonts().context(), nullptr); }
+void end_drawing() {
+    pango_context_set_matrix(fonts().context(), nullptr);
+}
 
 double measure_text_width_in(std::string_view text, double size, bool bold) {
     double widest = 0;
     std::size_t start = 0;
     while (true) {
         std::size_t end = text.find('\n', start);
-        std::string_view line =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         widest = std::max(widest, line_width_pt(line, size, bold));
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos)
+            break;
         start = end + 1;
     }
     return widest / 72.0;

@@ -10,7 +10,9 @@
 namespace quorvane::plot {
 namespace {
 
-bool finite(double v) { return std::isfinite(v); }
+bool finite(double v) {
+    return std::isfinite(v);
+}
 
 std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -48,7 +50,8 @@ void Box::add(double x, double y) {
 }
 
 void Box::add(const Box& other) {
-    if (other.empty) return;
+    if (other.empty)
+        return;
     add(other.x0, other.y0);
     add(other.x1, other.y1);
 }
@@ -58,8 +61,7 @@ Frame pane_frame(const Figure& figure, const Pane& pane) {
         !finite(figure.height)) {
         throw Error("figure size must be positive and finite");
     }
-    if (!finite(pane.left) || !finite(pane.bottom) || !finite(pane.width) ||
-        !finite(pane.height)) {
+    if (!finite(pane.left) || !finite(pane.bottom) || !finite(pane.width) || !finite(pane.height)) {
         throw Error("pane placement must be finite");
     }
     if (!finite(pane.x_left) || !finite(pane.x_right) || pane.x_left == pane.x_right) {
@@ -82,14 +84,14 @@ Frame pane_frame(const Figure& figure, const Pane& pane) {
     return f;
 }
 
-PlacedText place_text(std::string_view text, double x, double y, HAlign ha, VAlign va,
-                      double size, bool bold, double line_spacing, double rotation,
-                      RotationMode mode) {
+PlacedText place_text(std::string_view text, double x, double y, HAlign ha, VAlign va, double size,
+                      bool bold, double line_spacing, double rotation, RotationMode mode) {
     PlacedText placed;
     placed.rotation = rotation;
     placed.size = size;
     placed.bold = bold;
-    if (text.empty() || !(size > 0) || !finite(size)) return placed;
+    if (text.empty() || !(size > 0) || !finite(size))
+        return placed;
 
     std::vector<std::string_view> lines = split_lines(text);
     std::vector<double> widths;
@@ -123,12 +125,14 @@ PlacedText place_text(std::string_view text, double x, double y, HAlign ha, VAli
                                     : -last_baseline;
     } else {
         Box turned;
-        for (auto [px, py] : {std::pair{0.0, bottom}, {block_w, bottom}, {0.0, top}, {block_w, top}}) {
+        for (auto [px, py] :
+             {std::pair{0.0, bottom}, {block_w, bottom}, {0.0, top}, {block_w, top}}) {
             auto [rx, ry] = rot(px, py);
             turned.add(rx, ry);
         }
-        ox = ha == HAlign::left ? -turned.x0 : ha == HAlign::center ? -(turned.x0 + turned.x1) / 2
-                                                                    : -turned.x1;
+        ox = ha == HAlign::left     ? -turned.x0
+             : ha == HAlign::center ? -(turned.x0 + turned.x1) / 2
+                                    : -turned.x1;
         oy = va == VAlign::top      ? -turned.y1
              : va == VAlign::center ? -(turned.y0 + turned.y1) / 2
              : va == VAlign::bottom ? -turned.y0
@@ -162,11 +166,13 @@ std::pair<double, double> text_anchor(const Text& text, const Frame* frame, cons
         case Coords::figure:
             return {text.x * figure.width * 72.0, text.y * figure.height * 72.0};
         case Coords::pane:
-            if (frame == nullptr) break;
+            if (frame == nullptr)
+                break;
             return {frame->x0 + text.x * (frame->x1 - frame->x0),
                     frame->y0 + text.y * (frame->y1 - frame->y0)};
         case Coords::data:
-            if (frame == nullptr) break;
+            if (frame == nullptr)
+                break;
             return {frame->px(text.x), frame->py(text.y)};
     }
     throw Error("figure texts must use figure coordinates");
@@ -174,7 +180,8 @@ std::pair<double, double> text_anchor(const Text& text, const Frame* frame, cons
 
 void add_to_box(Box& box, const Prim& prim) {
     if (const auto* line = std::get_if<LinePrim>(&prim)) {
-        if (line->color.a <= 0 || !(line->width > 0)) return;
+        if (line->color.a <= 0 || !(line->width > 0))
+            return;
         double h = line->width / 2;
         box.add(std::min(line->x0, line->x1) - h, std::min(line->y0, line->y1) - h);
         box.add(std::max(line->x0, line->x1) + h, std::max(line->y0, line->y1) + h);
@@ -195,10 +202,14 @@ Scene lay_out(const Figure& figure) {
         const Frame& f = sp.frame;
         scene.counted.add(std::min(f.x0, f.x1), std::min(f.y0, f.y1));
         scene.counted.add(std::max(f.x0, f.x1), std::max(f.y0, f.y1));
-        if (pane.axis_on) sp.axis = axis_prims(pane, f);
-        if (pane.legend) sp.legend = legend_prims(*pane.legend, f, figure);
-        for (const Prim& p : sp.axis) add_to_box(scene.counted, p);
-        for (const Prim& p : sp.legend) add_to_box(scene.counted, p);
+        if (pane.axis_on)
+            sp.axis = axis_prims(pane, f);
+        if (pane.legend)
+            sp.legend = legend_prims(*pane.legend, f, figure);
+        for (const Prim& p : sp.axis)
+            add_to_box(scene.counted, p);
+        for (const Prim& p : sp.legend)
+            add_to_box(scene.counted, p);
         sp.prepared.resize(pane.artists.size());
         for (std::size_t i = 0; i < pane.artists.size(); ++i) {
             if (const auto* t = std::get_if<Text>(&pane.artists[i])) {
@@ -207,11 +218,13 @@ Scene lay_out(const Figure& figure) {
                                          t->line_spacing, t->rotation, t->rotation_mode),
                               read_color(t->color, t->alpha)};
                 // Clipped text never widens the page.
-                if (t->clip == Clip::none) scene.counted.add(prim.text.box);
+                if (t->clip == Clip::none)
+                    scene.counted.add(prim.text.box);
                 sp.prepared[i].push_back(std::move(prim));
             } else if (const auto* table = std::get_if<Table>(&pane.artists[i])) {
                 sp.prepared[i] = table_prims(*table, f);
-                for (const Prim& p : sp.prepared[i]) add_to_box(scene.counted, p);
+                for (const Prim& p : sp.prepared[i])
+                    add_to_box(scene.counted, p);
             }
         }
         scene.panes.push_back(std::move(sp));

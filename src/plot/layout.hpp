@@ -63,9 +63,8 @@ struct PlacedText {
 };
 
 // Lays out `text` anchored at page point (x, y).
-PlacedText place_text(std::string_view text, double x, double y, HAlign ha, VAlign va,
-                      double size, bool bold, double line_spacing, double rotation,
-                      RotationMode mode);
+PlacedText place_text(std::string_view text, double x, double y, HAlign ha, VAlign va, double size,
+                      bool bold, double line_spacing, double rotation, RotationMode mode);
 
 // Page point of a text's anchor given its coordinate kind.
 std::pair<double, double> text_anchor(const Text& text, const Frame* frame, const Figure& figure);

@@ -17,7 +17,8 @@ constexpr double SWATCH_TO_TEXT = 0.8;
 
 std::vector<Prim> legend_prims(const Legend& legend, const Frame& frame, const Figure& figure) {
     std::vector<Prim> out;
-    if (legend.entries.empty()) return out;
+    if (legend.entries.empty())
+        return out;
     double ax = 0;
     double ay = 0;
     switch (legend.coords) {
@@ -52,10 +53,11 @@ std::vector<Prim> legend_prims(const Legend& legend, const Frame& frame, const F
         out.push_back(RectPrim{inner, mid - SWATCH_H * fs / 2, inner + SWATCH_W * fs,
                                mid + SWATCH_H * fs / 2, parse_color(e.face), parse_color(e.edge),
                                e.edge_width});
-        TextPrim text{place_text(e.label, text_x, mid, HAlign::left, VAlign::center, fs, false,
-                                 1.2, 0, RotationMode::box),
+        TextPrim text{place_text(e.label, text_x, mid, HAlign::left, VAlign::center, fs, false, 1.2,
+                                 0, RotationMode::box),
                       text_color};
-        if (!text.text.box.empty) frame_box.x1 = std::max(frame_box.x1, text.text.box.x1);
+        if (!text.text.box.empty)
+            frame_box.x1 = std::max(frame_box.x1, text.text.box.x1);
         texts.push_back(std::move(text));
         y -= row_h + LABEL_SPACING * fs;
     }

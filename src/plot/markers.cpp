@@ -31,7 +31,8 @@ std::vector<Point> turned(std::vector<Point> pts, double deg) {
 // Three spokes from the centre to the corners of a triangle pointing at `first_deg`.
 std::vector<std::pair<Point, Point>> spokes(double r, double first_deg) {
     std::vector<std::pair<Point, Point>> lines;
-    for (const Point& p : regular(3, r, first_deg)) lines.push_back({{0, 0}, p});
+    for (const Point& p : regular(3, r, first_deg))
+        lines.push_back({{0, 0}, p});
     return lines;
 }
 
@@ -40,7 +41,8 @@ std::vector<std::pair<Point, Point>> spokes(double r, double first_deg) {
 MarkerShape marker_shape(std::string_view code, double s) {
     MarkerShape shape;
     double h = s / 2;
-    if (code.empty() || code == "none") return shape;
+    if (code.empty() || code == "none")
+        return shape;
     if (code.size() == 1) {
         switch (code[0]) {
             case 'o':
@@ -99,8 +101,8 @@ MarkerShape marker_shape(std::string_view code, double s) {
             case 'X': {
                 // A plus of arms a third of the span wide.
                 double u = s / 6;
-                std::vector<Point> plus = {{-u, -3 * u}, {u, -3 * u}, {u, -u},   {3 * u, -u},
-                                           {3 * u, u},   {u, u},      {u, 3 * u}, {-u, 3 * u},
+                std::vector<Point> plus = {{-u, -3 * u}, {u, -3 * u}, {u, -u},      {3 * u, -u},
+                                           {3 * u, u},   {u, u},      {u, 3 * u},   {-u, 3 * u},
                                            {-u, u},      {-3 * u, u}, {-3 * u, -u}, {-u, -u}};
                 shape.polygons = {code[0] == 'X' ? turned(plus, 45) : plus};
                 return shape;

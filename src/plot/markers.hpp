@@ -11,8 +11,8 @@ namespace quorvane::plot {
 using Point = std::pair<double, double>;
 
 struct MarkerShape {
-    bool filled = true;                 // false: lines only, drawn in the edge colour
-    double circle_radius = 0;           // > 0: a circle instead of polygons
+    bool filled = true;                        // false: lines only, drawn in the edge colour
+    double circle_radius = 0;                  // > 0: a circle instead of polygons
     std::vector<std::vector<Point>> polygons;  // closed outlines
     std::vector<std::pair<Point, Point>> lines;
 };

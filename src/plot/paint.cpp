@@ -22,7 +22,7 @@ constexpr std::array<double, 2> DOTTED{1.0, 1.65};
 constexpr std::array<double, 4> DASH_DOT{6.4, 1.6, 1.0, 1.6};
 
 class Painter {
-public:
+  public:
     Painter(cairo_t* cr, const Figure& figure, const Box& page, const Box* visible)
         : cr_(cr), figure_(figure), page_(page), visible_(visible) {}
 
@@ -34,17 +34,19 @@ public:
             pane(figure_.panes[i], scene.panes[i]);
         }
         std::vector<std::size_t> order(figure_.texts.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             return figure_.texts[a].z < figure_.texts[b].z;
         });
         for (std::size_t i : order) {
-            if (shows(scene.texts[i].text.box)) text(scene.texts[i]);
+            if (shows(scene.texts[i].text.box))
+                text(scene.texts[i]);
         }
         check();
     }
 
-private:
+  private:
     // Page points (y up) to Cairo user space (y down from the page's top-left).
     double dx(double x) const { return x - page_.x0; }
     double dy(double y) const { return page_.y1 - y; }
@@ -58,15 +60,18 @@ private:
 
     // Whether a page box reaches into the visible part (with room for antialiasing).
     bool shows(const Box& b) const {
-        if (visible_ == nullptr) return true;
-        if (b.empty) return false;
+        if (visible_ == nullptr)
+            return true;
+        if (b.empty)
+            return false;
         constexpr double slack = 2.0;
         return b.x1 >= visible_->x0 - slack && b.x0 <= visible_->x1 + slack &&
                b.y1 >= visible_->y0 - slack && b.y0 <= visible_->y1 + slack;
     }
 
     bool shows(const Prim& p) const {
-        if (visible_ == nullptr) return true;
+        if (visible_ == nullptr)
+            return true;
         Box b;
         add_to_box(b, p);
         return shows(b);
@@ -117,7 +122,8 @@ private:
                     point(left, a.bottom, a.edge_width);
                     point(left + a.width, a.bottom + a.height, a.edge_width);
                 } else {
-                    for (const Prim& p : prepared) add_to_box(b, p);
+                    for (const Prim& p : prepared)
+                        add_to_box(b, p);
                 }
             },
             artist);
@@ -154,8 +160,9 @@ private:
                 break;
         }
         double scaled[4];
-        for (int i = 0; i < n; ++i) scaled[i] = pattern[i] * width;
-        cairo_set_dash(cr_, scaled, n, 0);
+        for (int i = 0; i < n; ++i)
+            scaled[i] = pattern[i] * width;
+        cairo_set_dash(cr_, scaled, n, dash_offset_);
     }
 
     // Strokes the current path when the colour and width show anything.
@@ -168,6 +175,44 @@ private:
         } else if (!preserve) {
             cairo_new_path(cr_);
         }
+    }
+
+    // Strokes a straight line between page points. When only part of the page is painted,
+    // the line is first cut to that part, with the dash pattern shifted so that dashes
+    // stay where they would be on the whole line: a dotted line across a very tall page
+    // then costs only what one strip shows.
+    void line(double x0, double y0, double x1, double y1, const Color& c, double width,
+              LineStyle style, cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT) {
+        double t0 = 0;
+        double t1 = 1;
+        if (visible_ != nullptr) {
+            double grow = width + 2.0;
+            double lo[2] = {visible_->x0 - grow, visible_->y0 - grow};
+            double hi[2] = {visible_->x1 + grow, visible_->y1 + grow};
+            double start[2] = {x0, y0};
+            double delta[2] = {x1 - x0, y1 - y0};
+            for (int k = 0; k < 2; ++k) {
+                if (delta[k] == 0) {
+                    if (start[k] < lo[k] || start[k] > hi[k])
+                        return;
+                    continue;
+                }
+                double a = (lo[k] - start[k]) / delta[k];
+                double b = (hi[k] - start[k]) / delta[k];
+                if (a > b)
+                    std::swap(a, b);
+                t0 = std::max(t0, a);
+                t1 = std::min(t1, b);
+            }
+            if (t0 > t1)
+                return;
+        }
+        double length = std::hypot(x1 - x0, y1 - y0);
+        cairo_move_to(cr_, dx(x0 + t0 * (x1 - x0)), dy(y0 + t0 * (y1 - y0)));
+        cairo_line_to(cr_, dx(x0 + t1 * (x1 - x0)), dy(y0 + t1 * (y1 - y0)));
+        dash_offset_ = t0 * length;
+        stroke(c, width, style, cap);
+        dash_offset_ = 0;
     }
 
     // Fills then strokes the current path.
@@ -204,12 +249,14 @@ private:
             std::size_t index;
         };
         std::vector<Item> items;
-        if (!sp.axis.empty()) items.push_back({pane.axis_z, 0, 0});
+        if (!sp.axis.empty())
+            items.push_back({pane.axis_z, 0, 0});
         for (std::size_t i = 0; i < pane.artists.size(); ++i) {
             double z = std::visit([](const auto& a) { return a.z; }, pane.artists[i]);
             items.push_back({z, 1, i});
         }
-        if (!sp.legend.empty()) items.push_back({pane.legend->z, 2, 0});
+        if (!sp.legend.empty())
+            items.push_back({pane.legend->z, 2, 0});
         std::stable_sort(items.begin(), items.end(),
                          [](const Item& a, const Item& b) { return a.z < b.z; });
         for (const Item& item : items) {
@@ -220,11 +267,13 @@ private:
             cairo_save(cr_);
             if (item.kind == 0) {
                 for (const Prim& p : sp.axis) {
-                    if (shows(p)) prim(p);
+                    if (shows(p))
+                        prim(p);
                 }
             } else if (item.kind == 2) {
                 for (const Prim& p : sp.legend) {
-                    if (shows(p)) prim(p);
+                    if (shows(p))
+                        prim(p);
                 }
             } else {
                 artist(pane.artists[item.index], sp.prepared[item.index], f);
@@ -239,23 +288,18 @@ private:
     }
 
     void clip_pane(bool clip, const Frame& f) {
-        if (clip) clip_to(f.x0, f.y0, f.x1, f.y1);
+        if (clip)
+            clip_to(f.x0, f.y0, f.x1, f.y1);
     }
 
     void draw(const VLine& a, const std::vector<Prim>&, const Frame& f) {
         clip_pane(a.clip, f);
-        double x = dx(f.px(a.x));
-        cairo_move_to(cr_, x, dy(f.y0));
-        cairo_line_to(cr_, x, dy(f.y1));
-        stroke(color(a.color, a.alpha), a.width, a.style);
+        line(f.px(a.x), f.y0, f.px(a.x), f.y1, color(a.color, a.alpha), a.width, a.style);
     }
 
     void draw(const HLine& a, const std::vector<Prim>&, const Frame& f) {
         clip_pane(a.clip, f);
-        double y = dy(f.py(a.y));
-        cairo_move_to(cr_, dx(f.x0), y);
-        cairo_line_to(cr_, dx(f.x1), y);
-        stroke(color(a.color, a.alpha), a.width, a.style);
+        line(f.x0, f.py(a.y), f.x1, f.py(a.y), color(a.color, a.alpha), a.width, a.style);
     }
 
     void draw(const Band& a, const std::vector<Prim>&, const Frame& f) {
@@ -268,10 +312,8 @@ private:
 
     void draw(const Segment& a, const std::vector<Prim>&, const Frame& f) {
         clip_pane(a.clip, f);
-        cairo_move_to(cr_, dx(f.px(a.x0)), dy(f.py(a.y0)));
-        cairo_line_to(cr_, dx(f.px(a.x1)), dy(f.py(a.y1)));
-        cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-        stroke(color(a.color, a.alpha), a.width, a.style);
+        line(f.px(a.x0), f.py(a.y0), f.px(a.x1), f.py(a.y1), color(a.color, a.alpha), a.width,
+             a.style);
     }
 
     void rect_path(double x0, double y0, double x1, double y1) {
@@ -325,7 +367,8 @@ private:
         MarkerShape shape = marker_shape(a.code, a.size);
         Color face = color(a.face, a.alpha);
         Color edge = color(a.edge, a.alpha);
-        if (!std::isfinite(a.size) || !(a.size > 0)) return;
+        if (!std::isfinite(a.size) || !(a.size > 0))
+            return;
         clip_pane(a.clip, f);
         double cx = dx(f.px(a.x));
         double cy = dy(f.py(a.y));
@@ -376,35 +419,39 @@ private:
             clip_to(f.px(a.clip_rect.x0), f.py(a.clip_rect.y0), f.px(a.clip_rect.x1),
                     f.py(a.clip_rect.y1));
         }
-        for (const Prim& p : prepared) prim(p);
+        for (const Prim& p : prepared)
+            prim(p);
     }
 
     void draw(const Table&, const std::vector<Prim>& prepared, const Frame&) {
-        for (const Prim& p : prepared) prim(p);
+        for (const Prim& p : prepared)
+            prim(p);
     }
 
     void text(const TextPrim& t) {
-        if (t.color.a <= 0) return;
+        if (t.color.a <= 0)
+            return;
         source(t.color);
         double rad = t.text.rotation * std::numbers::pi / 180.0;
         for (const PlacedLine& line : t.text.lines) {
-            if (line.text.empty()) continue;
+            if (line.text.empty())
+                continue;
             cairo_save(cr_);
             cairo_translate(cr_, dx(line.x), dy(line.y));
-            if (rad != 0) cairo_rotate(cr_, -rad);
+            if (rad != 0)
+                cairo_rotate(cr_, -rad);
             draw_line(cr_, line.text, t.text.size, t.text.bold);
             cairo_restore(cr_);
         }
     }
 
     void prim(const Prim& p) {
-        if (const auto* line = std::get_if<LinePrim>(&p)) {
-            cairo_move_to(cr_, dx(line->x0), dy(line->y0));
-            cairo_line_to(cr_, dx(line->x1), dy(line->y1));
-            stroke(line->color, line->width, line->style,
-                   line->square_cap ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
+        if (const auto* l = std::get_if<LinePrim>(&p)) {
+            line(l->x0, l->y0, l->x1, l->y1, l->color, l->width, l->style,
+                 l->square_cap ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_BUTT);
         } else if (const auto* rect = std::get_if<RectPrim>(&p)) {
-            if (rect->face.a <= 0 && (rect->edge.a <= 0 || !(rect->edge_width > 0))) return;
+            if (rect->face.a <= 0 && (rect->edge.a <= 0 || !(rect->edge_width > 0)))
+                return;
             rect_path(dx(rect->x0), dy(rect->y0), dx(rect->x1), dy(rect->y1));
             fill_and_stroke(rect->face, rect->edge, rect->edge_width);
         } else if (const auto* t = std::get_if<TextPrim>(&p)) {
@@ -416,6 +463,7 @@ private:
     const Figure& figure_;
     const Box& page_;
     const Box* visible_;
+    double dash_offset_ = 0;
 };
 
 }  // namespace
@@ -426,10 +474,14 @@ void check_artists(const Figure& figure) {
             std::visit(
                 [](const auto& a) {
                     using T = std::decay_t<decltype(a)>;
-                    if constexpr (requires { a.color; }) parse_color(a.color);
-                    if constexpr (requires { a.face; }) parse_color(a.face);
-                    if constexpr (requires { a.edge; }) parse_color(a.edge);
-                    if constexpr (std::is_same_v<T, Marker>) marker_shape(a.code, a.size);
+                    if constexpr (requires { a.color; })
+                        parse_color(a.color);
+                    if constexpr (requires { a.face; })
+                        parse_color(a.face);
+                    if constexpr (requires { a.edge; })
+                        parse_color(a.edge);
+                    if constexpr (std::is_same_v<T, Marker>)
+                        marker_shape(a.code, a.size);
                 },
                 artist);
         }

@@ -45,17 +45,22 @@ constexpr std::int64_t MAX_ROW_PIXELS = std::int64_t{1} << 24;
 // Pixels rendered per strip: bounds the memory of a tall image.
 constexpr std::int64_t STRIP_PIXELS = std::int64_t{4} << 20;
 
-// Compression, chosen by timing a 2100 x 14200 px chart page of flat colours (see
-// bench/plot_bench.cpp, BM_PngCompression):
-//   zlib level 6 (libpng's default) with adaptive filters: PNG_COMPRESSION_NOTE
-// Level 1 without row filters is several times faster for files a little larger; flat
-// colour compresses well without filters.
+// Compression, chosen by timing the encoding of a 1000-row chart page at 150 dpi
+// (2131 x 45 075 pixels of flat colour; bench/plot_bench.cpp, BM_PngCompression, CPU time):
+//   zlib level 6, adaptive filters (libpng's default)  3169 ms  11.2 MB
+//   zlib level 1, adaptive filters                     2379 ms  12.8 MB
+//   zlib level 1, no filter                             612 ms  11.5 MB
+//   zlib level 3, no filter                             838 ms  10.5 MB
+//   zlib level 6, no filter                            1851 ms   8.9 MB
+// Row filters only slow flat colour down. Level 1 without filters is five times faster
+// than the default for a file 3 % larger; encoding dominates the save of tall charts.
 constexpr int PNG_ZLIB_LEVEL = 1;
 constexpr int PNG_FILTERS = PNG_FILTER_NONE;
 
 Format format_of(const std::string& path) {
     std::size_t slash = path.rfind('/');
-    std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string_view name =
+        std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
     std::size_t dot = name.rfind('.');
     // A leading run of points is part of the name, not an extension.
     bool has_ext = dot != std::string_view::npos &&
@@ -66,9 +71,11 @@ Format format_of(const std::string& path) {
         return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     });
     for (const auto& [e, f] : FORMATS) {
-        if (lower == e) return f;
+        if (lower == e)
+            return f;
     }
-    if (!has_ext) throw Error("output path '" + path + "' has no format extension " + SUPPORTED);
+    if (!has_ext)
+        throw Error("output path '" + path + "' has no format extension " + SUPPORTED);
     throw Error("unsupported output format '" + ext + "' " + SUPPORTED);
 }
 
@@ -89,7 +96,7 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
 void paint_vector(cairo_surface_t* surface, const Figure& figure, const Scene& scene,
-                const Box& page, const std::string& path) {
+                  const Box& page, const std::string& path) {
     check_surface(surface, path);
     ContextPtr cr(cairo_create(surface));
     paint_figure(cr.get(), figure, scene, page);
@@ -147,13 +154,14 @@ void png_warning_handler(png_structp, png_const_charp) {}
 
 template <class F>
 bool guarded(PngState& state, F&& call) {
-    if (setjmp(png_jmpbuf(state.png))) return false;
+    if (setjmp(png_jmpbuf(state.png)))
+        return false;
     call();
     return true;
 }
 
 class PngFile {
-public:
+  public:
     PngFile(const std::string& temp, const std::string& path) : path_(path) {
         file_ = std::fopen(temp.c_str(), "wb");
         if (file_ == nullptr) {
@@ -161,14 +169,18 @@ public:
         }
         state_.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state_, png_error_handler,
                                              png_warning_handler);
-        if (state_.png != nullptr) state_.info = png_create_info_struct(state_.png);
-        if (state_.info == nullptr) fail("out of memory");
+        if (state_.png != nullptr)
+            state_.info = png_create_info_struct(state_.png);
+        if (state_.info == nullptr)
+            fail("out of memory");
     }
     PngFile(const PngFile&) = delete;
     PngFile& operator=(const PngFile&) = delete;
     ~PngFile() {
-        if (state_.png != nullptr) png_destroy_write_struct(&state_.png, &state_.info);
-        if (file_ != nullptr) std::fclose(file_);
+        if (state_.png != nullptr)
+            png_destroy_write_struct(&state_.png, &state_.info);
+        if (file_ != nullptr)
+            std::fclose(file_);
     }
 
     void begin(std::uint32_t width, std::uint32_t height, bool alpha, int dpi) {
@@ -178,30 +190,34 @@ public:
         bool ok = guarded(s, [&] {
             png_init_io(s.png, file);
             png_set_IHDR(s.png, s.info, width, height, 8,
-                         alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                         PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                         alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
             png_set_pHYs(s.png, s.info, ppm, ppm, PNG_RESOLUTION_METER);
             png_set_compression_level(s.png, PNG_ZLIB_LEVEL);
             png_set_filter(s.png, PNG_FILTER_TYPE_BASE, PNG_FILTERS);
             png_write_info(s.png, s.info);
         });
-        if (!ok) fail(state_.message);
+        if (!ok)
+            fail(state_.message);
     }
 
     void row(const unsigned char* data) {
         PngState& s = state_;
-        if (!guarded(s, [&] { png_write_row(s.png, data); })) fail(state_.message);
+        if (!guarded(s, [&] { png_write_row(s.png, data); }))
+            fail(state_.message);
     }
 
     void end() {
         PngState& s = state_;
-        if (!guarded(s, [&] { png_write_end(s.png, s.info); })) fail(state_.message);
+        if (!guarded(s, [&] { png_write_end(s.png, s.info); }))
+            fail(state_.message);
         FILE* file = file_;
         file_ = nullptr;
-        if (std::fclose(file) != 0) fail(std::strerror(errno));
+        if (std::fclose(file) != 0)
+            fail(std::strerror(errno));
     }
 
-private:
+  private:
     [[noreturn]] void fail(const std::string& why) {
         throw Error("cannot write " + path_ + ": " + why);
     }
@@ -260,8 +276,8 @@ void save_png(const Figure& figure, const Scene& scene, const Box& page, const s
     bool alpha = parse_color(figure.background).a < 1.0;
 
     std::int64_t tile_w = std::min(width, CAIRO_MAX_SIDE);
-    std::int64_t strip_h = std::clamp<std::int64_t>(STRIP_PIXELS / tile_w, 1,
-                                                    std::min(height, CAIRO_MAX_SIDE));
+    std::int64_t strip_h =
+        std::clamp<std::int64_t>(STRIP_PIXELS / tile_w, 1, std::min(height, CAIRO_MAX_SIDE));
     cairo_format_t format = alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
     std::size_t channels = alpha ? 4 : 3;
 
@@ -271,8 +287,8 @@ void save_png(const Figure& figure, const Scene& scene, const Box& page, const s
                   dpi);
         std::vector<unsigned char> rows(static_cast<std::size_t>(width) * channels *
                                         static_cast<std::size_t>(strip_h));
-        SurfacePtr tile(
-            cairo_image_surface_create(format, static_cast<int>(tile_w), static_cast<int>(strip_h)));
+        SurfacePtr tile(cairo_image_surface_create(format, static_cast<int>(tile_w),
+                                                   static_cast<int>(strip_h)));
         check_surface(tile.get(), path);
         for (std::int64_t y0 = 0; y0 < height; y0 += strip_h) {
             std::int64_t n = std::min(strip_h, height - y0);
@@ -298,9 +314,10 @@ void save_png(const Figure& figure, const Scene& scene, const Box& page, const s
                 const unsigned char* data = cairo_image_surface_get_data(tile.get());
                 int stride = cairo_image_surface_get_stride(tile.get());
                 for (std::int64_t r = 0; r < n; ++r) {
-                    convert_row(reinterpret_cast<const std::uint32_t*>(data + r * stride),
-                                static_cast<int>(tw), alpha,
-                                rows.data() + (static_cast<std::size_t>(r * width + x0)) * channels);
+                    convert_row(
+                        reinterpret_cast<const std::uint32_t*>(data + r * stride),
+                        static_cast<int>(tw), alpha,
+                        rows.data() + (static_cast<std::size_t>(r * width + x0)) * channels);
                 }
             }
             for (std::int64_t r = 0; r < n; ++r) {
@@ -315,7 +332,8 @@ void save_png(const Figure& figure, const Scene& scene, const Box& page, const s
 
 void save(const Figure& figure, const std::string& path, int dpi) {
     Format format = format_of(path);
-    if (dpi <= 0) throw Error("dpi must be positive, not " + std::to_string(dpi));
+    if (dpi <= 0)
+        throw Error("dpi must be positive, not " + std::to_string(dpi));
     Scene scene = lay_out(figure);
     check_artists(figure);
     Box page = page_points(figure, scene);

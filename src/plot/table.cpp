@@ -13,7 +13,8 @@ constexpr double CELL_INSET = 0.1;  // share of the cell width between edge and 
 
 std::vector<Prim> table_prims(const Table& table, const Frame& frame) {
     std::vector<Prim> out;
-    if (table.rows.empty()) return out;
+    if (table.rows.empty())
+        return out;
     std::size_t columns = table.column_shares.size();
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         if (table.rows[r].size() != columns) {
@@ -30,7 +31,8 @@ std::vector<Prim> table_prims(const Table& table, const Frame& frame) {
     Color edge = parse_color(table.edge);
 
     std::vector<double> xs{bx0};
-    for (double share : table.column_shares) xs.push_back(xs.back() + share * (bx1 - bx0));
+    for (double share : table.column_shares)
+        xs.push_back(xs.back() + share * (bx1 - bx0));
 
     std::vector<Prim> texts;
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
@@ -40,16 +42,16 @@ std::vector<Prim> table_prims(const Table& table, const Frame& frame) {
             const TableCell& cell = table.rows[r][c];
             double x0 = xs[c];
             double x1 = xs[c + 1];
-            out.push_back(RectPrim{x0, bottom, x1, top, parse_color(cell.fill), edge,
-                                   table.edge_width});
+            out.push_back(
+                RectPrim{x0, bottom, x1, top, parse_color(cell.fill), edge, table.edge_width});
             double inset = CELL_INSET * (x1 - x0);
-            double tx = cell.align == HAlign::left     ? x0 + inset
+            double tx = cell.align == HAlign::left    ? x0 + inset
                         : cell.align == HAlign::right ? x1 - inset
                                                       : (x0 + x1) / 2;
-            texts.push_back(TextPrim{place_text(cell.text, tx, (top + bottom) / 2, cell.align,
-                                                VAlign::center, table.font_size, cell.bold, 1.2,
-                                                0, RotationMode::box),
-                                     parse_color(cell.color)});
+            texts.push_back(
+                TextPrim{place_text(cell.text, tx, (top + bottom) / 2, cell.align, VAlign::center,
+                                    table.font_size, cell.bold, 1.2, 0, RotationMode::box),
+                         parse_color(cell.color)});
         }
     }
     out.insert(out.end(), texts.begin(), texts.end());

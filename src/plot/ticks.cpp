@@ -17,16 +17,20 @@ constexpr double BAR_MARGIN = 0.05;
 double tick_value(long long k, int tenths, int e) {
     double units = static_cast<double>(k * tenths);
     int p = e - 1;
-    if (p >= 0) return units * std::pow(10.0, p);
+    if (p >= 0)
+        return units * std::pow(10.0, p);
     return units / std::pow(10.0, -p);
 }
 
 }  // namespace
 
 std::vector<double> nice_ticks(double lo, double hi, int max_intervals) {
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return {};
-    if (lo > hi) std::swap(lo, hi);
-    if (lo == hi) return {lo};
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        return {};
+    if (lo > hi)
+        std::swap(lo, hi);
+    if (lo == hi)
+        return {lo};
     max_intervals = std::max(1, max_intervals);
     double span = hi - lo;
     int e = static_cast<int>(std::floor(std::log10(span / max_intervals)));
@@ -38,9 +42,11 @@ std::vector<double> nice_ticks(double lo, double hi, int max_intervals) {
             long long last = static_cast<long long>(std::floor((hi + eps) / step));
             long long below = static_cast<long long>(std::floor((lo + eps) / step));
             long long above = static_cast<long long>(std::ceil((hi - eps) / step));
-            if (above - below > max_intervals) continue;
+            if (above - below > max_intervals)
+                continue;
             std::vector<double> ticks;
-            for (long long k = first; k <= last; ++k) ticks.push_back(tick_value(k, tenths, e));
+            for (long long k = first; k <= last; ++k)
+                ticks.push_back(tick_value(k, tenths, e));
             return ticks;
         }
     }
@@ -55,7 +61,8 @@ void autoscale_bars(Pane& pane) {
     std::vector<double> bottoms;
     for (const Artist& a : pane.artists) {
         const auto* bar = std::get_if<Bar>(&a);
-        if (bar == nullptr) continue;
+        if (bar == nullptr)
+            continue;
         double left = bar->align == BarAlign::center ? bar->x - bar->width / 2 : bar->x;
         x_lo = std::min({x_lo, left, left + bar->width});
         x_hi = std::max({x_hi, left, left + bar->width});

@@ -15,12 +15,15 @@ struct Decoded {
 Decoded decode(std::string_view s, std::size_t i) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
     unsigned char b0 = byte(i);
-    if (b0 < 0x80) return {b0, 1};
+    if (b0 < 0x80)
+        return {b0, 1};
     std::size_t len = b0 >= 0xF0 ? 4 : b0 >= 0xE0 ? 3 : b0 >= 0xC0 ? 2 : 0;
-    if (len == 0 || i + len > s.size()) return {0xFFFD, 1};
+    if (len == 0 || i + len > s.size())
+        return {0xFFFD, 1};
     char32_t cp = b0 & (0x7F >> len);
     for (std::size_t k = 1; k < len; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return {0xFFFD, 1};
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return {0xFFFD, 1};
         cp = (cp << 6) | (byte(i + k) & 0x3F);
     }
     return {cp, len};
@@ -51,10 +54,12 @@ std::vector<std::string_view> paragraphs(std::string_view text) {
         }
         out.push_back(text.substr(start, i - start));
         i += d.len;
-        if (d.cp == 0x0D && i < text.size() && text[i] == '\n') ++i;
+        if (d.cp == 0x0D && i < text.size() && text[i] == '\n')
+            ++i;
         start = i;
     }
-    if (start < text.size()) out.push_back(text.substr(start));
+    if (start < text.size())
+        out.push_back(text.substr(start));
     return out;
 }
 
@@ -74,7 +79,8 @@ std::vector<std::string_view> words(std::string_view paragraph) {
         }
         i += d.len;
     }
-    if (word_start != std::string_view::npos) out.push_back(paragraph.substr(word_start));
+    if (word_start != std::string_view::npos)
+        out.push_back(paragraph.substr(word_start));
     return out;
 }
 
@@ -86,8 +92,10 @@ double _measure_text_width_in(std::string_view text, const FontSetting& font) {
 
 std::vector<std::string> _wrap_text_measured(std::string_view text, double width_in,
                                              const FontSetting& font) {
-    if (text.empty()) return {std::string()};
-    if (!(width_in > 0)) return {std::string(text)};
+    if (text.empty())
+        return {std::string()};
+    if (!(width_in > 0))
+        return {std::string(text)};
     std::vector<std::string> lines;
     for (std::string_view paragraph : paragraphs(text)) {
         std::vector<std::string_view> ws = words(paragraph);
@@ -112,9 +120,11 @@ std::vector<std::string> _wrap_text_measured(std::string_view text, double width
 
 void _draw_strike_line(plot::Pane& pane, double figure_width_in, double start_x, double y,
                        std::string_view text, const FontSetting& font) {
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     double pane_width_in = pane.width * figure_width_in;
-    if (!(pane_width_in > 0)) return;
+    if (!(pane_width_in > 0))
+        return;
     double fraction = _measure_text_width_in(text, font) / pane_width_in;
     double end_x = std::min(start_x + fraction, 0.99);
     pane.add(plot::Segment{.x0 = start_x,

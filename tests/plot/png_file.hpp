@@ -38,7 +38,8 @@ struct PngImage {
 inline PngImage read_png(const std::string& path, std::uint32_t first_row = 0,
                          std::uint32_t rows = UINT32_MAX) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) throw std::runtime_error("cannot open " + path);
+    if (f == nullptr)
+        throw std::runtime_error("cannot open " + path);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     PngImage img;
@@ -71,7 +72,8 @@ inline PngImage read_png(const std::string& path, std::uint32_t first_row = 0,
     img.rgba.reserve(static_cast<std::size_t>(last - first_row) * img.width * 4);
     for (std::uint32_t y = 0; y < img.height; ++y) {
         png_read_row(png, row.data(), nullptr);
-        if (y >= first_row && y < last) img.rgba.insert(img.rgba.end(), row.begin(), row.end());
+        if (y >= first_row && y < last)
+            img.rgba.insert(img.rgba.end(), row.begin(), row.end());
     }
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
