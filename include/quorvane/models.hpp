@@ -33,10 +33,10 @@ struct Arrow {
 struct Task {
     std::string name{};
     std::string description{};
-    Json id;  // null: no id; otherwise the value as read (normally text)
+    Json id{};  // null: no id; otherwise the value as read (normally text)
     std::optional<Date> start{};
     std::optional<Date> end{};
-    Json color;  // null: no own colour; otherwise the value as read (a colour text)
+    Json color{};  // null: no own colour; otherwise the value as read (a colour text)
     bool milestone = false;
     std::optional<Date> milestone_date{};
     std::vector<Task> children{};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -131,20 +132,29 @@ struct UsageError {
     std::string reason;
 };
 
-// Integers are plain decimal text: no octal, hex, fractions or exponents.
+// Integers are plain decimal text with an optional sign: no octal, hex, fractions or
+// exponents. Any such integer is valid; one beyond int is held to int's range, which
+// changes nothing for a render depth and still fails the render for a dpi.
 int read_integer(const std::string& text, const char* option) {
     std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+')
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
         digits.remove_prefix(1);
-    int value = 0;
-    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    bool plain = !digits.empty() && (std::isdigit(static_cast<unsigned char>(digits[0])) ||
-                                     (digits[0] == '-' && digits.size() > 1));
-    if (!plain || ec != std::errc() || ptr != digits.data() + digits.size()) {
+    }
+    bool plain = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+    if (!plain) {
         throw UsageError{std::string("argument ") + option +
                          ": invalid int value: " + support::in_quotes(text)};
     }
-    return value;
+    long long magnitude = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    constexpr long long limit = std::numeric_limits<int>::max();
+    if (ec == std::errc::result_out_of_range || magnitude > limit)
+        return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
 struct Settings {

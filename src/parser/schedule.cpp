@@ -1,6 +1,10 @@
 #include "parser/schedule.hpp"
 
 #include <cctype>
+#include <functional>
+#include <queue>
+#include <unordered_map>
+#include <utility>
 
 #include "quorvane/quorvane.hpp"
 #include "support/calendar.hpp"
@@ -83,33 +87,71 @@ Date _apply_duration(const Date& start, const std::string& spec) {
     return start;
 }
 
+// The passes visit every task in pre-order, again and again until a pass schedules nothing.
+// Only two kinds of visit can change anything: the first one of each waiting task (which also
+// checks its reference), and one after the task's reference has gained an end. So each visit
+// is kept as an event (pass, position) and the events run in that order: the same tasks are
+// scheduled with the same dates, and a long chain against pre-order costs a visit per link
+// instead of a pass over every task per link.
 void _resolve_not_before(const std::vector<Task*>& all_tasks, const TaskIdMap& all_tasks_by_id) {
-    std::size_t pass_limit = all_tasks.size() + 1;
-    for (std::size_t pass = 0; pass < pass_limit; ++pass) {
-        bool scheduled = false;
-        for (Task* task : all_tasks) {
-            if (task->not_before.is_null() || task->start)
-                continue;
+    constexpr std::size_t none = static_cast<std::size_t>(-1);
+    const std::size_t count = all_tasks.size();
+    std::unordered_map<const Task*, std::size_t> position;
+    for (std::size_t i = 0; i < count; ++i)
+        position[all_tasks[i]] = i;
+    std::vector<std::size_t> parent(count, none);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (const Task& child : all_tasks[i]->children)
+            parent[position.at(&child)] = i;
+    }
+
+    std::vector<std::size_t> reference(count, none);
+    std::vector<std::vector<std::size_t>> waiting(count);  // tasks waiting for this one's end
+    using Visit = std::pair<std::size_t, std::size_t>;     // (pass, position)
+    std::priority_queue<Visit, std::vector<Visit>, std::greater<>> visits;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!all_tasks[i]->not_before.is_null() && !all_tasks[i]->start)
+            visits.push({0, i});
+    }
+    while (!visits.empty()) {
+        auto [pass, i] = visits.top();
+        visits.pop();
+        Task* task = all_tasks[i];
+        if (reference[i] == none) {
             auto found = all_tasks_by_id.find(support::id_key(task->not_before));
             if (found == all_tasks_by_id.end()) {
                 throw Error("not_before references unknown id: " +
                             support::quoted_form(task->not_before));
             }
-            auto reference_end = found->second->effective_end();
-            if (!reference_end)
-                continue;
-            task->start = reference_end;
-            if (task->milestone && !task->milestone_date) {
-                task->milestone_date = reference_end;
-            }
-            if (task->duration_spec) {
-                task->end = _apply_duration(*reference_end, *task->duration_spec);
-                task->duration_spec.reset();
-            }
-            scheduled = true;
+            reference[i] = position.at(found->second);
         }
-        if (!scheduled)
-            break;
+        auto reference_end = all_tasks[reference[i]]->effective_end();
+        if (!reference_end) {
+            waiting[reference[i]].push_back(i);
+            continue;
+        }
+        task->start = reference_end;
+        if (task->milestone && !task->milestone_date) {
+            task->milestone_date = reference_end;
+        }
+        if (task->duration_spec) {
+            task->end = _apply_duration(*reference_end, *task->duration_spec);
+            task->duration_spec.reset();
+        }
+        if (!task->effective_end())
+            continue;
+        // This task's end now exists, and so does that of every ancestor whose end comes
+        // from its children: wake whoever waits for one of them. A waiter later in pre-order
+        // is reached in this pass, an earlier one in the next.
+        for (std::size_t a = i;;) {
+            for (std::size_t waiter : waiting[a])
+                visits.push({waiter > i ? pass : pass + 1, waiter});
+            waiting[a].clear();
+            std::size_t up = parent[a];
+            if (up == none || all_tasks[up]->milestone || all_tasks[up]->end)
+                break;
+            a = up;
+        }
     }
     for (Task* task : all_tasks) {
         if (!task->not_before.is_null() && !task->start) {

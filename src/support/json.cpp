@@ -210,6 +210,8 @@ bool truthy(const Json& value) {
         case Json::value_t::number_float:
             return value.get<double>() != 0.0;
         case Json::value_t::string:
+            // The library's empty() is false for every string, so ask the text itself.
+            return !value.get_ref<const std::string&>().empty();
         case Json::value_t::array:
         case Json::value_t::object:
             return !value.empty();
@@ -238,10 +240,12 @@ std::string id_key(const Json& id) {
             double v = id.get<double>();
             if (v == 0.0)
                 return "n0";  // -0.0 equals 0
-            if (std::trunc(v) == v && std::fabs(v) < 9.2e18) {
+            // Whole fractions in the range of an integer kind use that kind's key, so that
+            // 7.0 finds 7 up to the very ends of both ranges (-2^63 and 2^64 are exact).
+            if (std::trunc(v) == v && v >= -9223372036854775808.0 && v < 9223372036854775808.0) {
                 return "n" + std::to_string(static_cast<std::int64_t>(v));
             }
-            if (std::trunc(v) == v && v > 0 && v < 1.8e19) {
+            if (std::trunc(v) == v && v > 0 && v < 18446744073709551616.0) {
                 return "n" + std::to_string(static_cast<std::uint64_t>(v));
             }
             return "n" + format_double(v);

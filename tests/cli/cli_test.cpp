@@ -1,0 +1,505 @@
+// Runs the built program and checks exit status, standard output and standard error.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string DATA = QUORVANE_TEST_DATA;
+const std::string PLAN = DATA + "/plan.json";
+const std::string EMPTY = DATA + "/empty.json";          // no tasks: every render fails
+const std::string DOTTED = DATA + "/dotted-empty.json";  // dates as 01.03.2024, no tasks
+const std::string BAD_DURATION = DATA + "/bad-duration.json";
+const std::string CYCLE = DATA + "/cycle.json";
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Cli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(dir_, ignored);
+    }
+
+    // Runs the program with `args` in `cwd` (the temporary directory by default), through
+    // `launcher` (a command that runs the rest of its arguments) when one is given.
+    Result run(const std::vector<std::string>& args, const fs::path& cwd = {},
+               const std::vector<std::string>& launcher = {}) {
+        fs::path out_file = dir_ / ".stdout";
+        fs::path err_file = dir_ / ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        std::string where = (cwd.empty() ? dir_ : cwd).string();
+        posix_spawn_file_actions_addchdir_np(&actions, where.c_str());
+        std::vector<std::string> copies = launcher;
+        copies.push_back(QUORVANE_BIN);
+        copies.insert(copies.end(), args.begin(), args.end());
+        std::string program = copies.front();
+        std::vector<char*> argv;
+        for (auto& arg : copies)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        Result result;
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << program;
+            return result;
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        if (WIFEXITED(wstatus)) {
+            result.status = WEXITSTATUS(wstatus);
+        } else {
+            ADD_FAILURE() << "killed by signal " << WTERMSIG(wstatus);
+            result.status = 128 + WTERMSIG(wstatus);
+        }
+        result.out = slurp(out_file);
+        result.err = slurp(err_file);
+        return result;
+    }
+
+    std::string write(const std::string& name, const std::string& content) {
+        fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+    std::string out_path(const std::string& name = "out.png") const {
+        return (dir_ / name).string();
+    }
+
+    fs::path dir_;
+};
+
+// A failure the program reports itself: status 1, nothing on stdout, exactly `line` on stderr.
+void expect_failure(const Result& r, const std::string& line) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, line + "\n");
+}
+
+// As above, when only the start of the line is fixed (the rest is the platform's wording or
+// comes from a renderer): one line that begins with `prefix` and says something after it.
+void expect_failure_prefix(const Result& r, const std::string& prefix) {
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+    EXPECT_GT(r.err.size(), prefix.size() + 1) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
+std::string squeeze(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            if (!out.empty() && out.back() != ' ')
+                out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// --- help, version, usage errors ---
+
+TEST_F(Cli, HelpListsDescriptionExamplesAndEveryOption) {
+    const std::string description =
+        "Generate a Gantt chart or task table image from a JSON description.\n"
+        "\n"
+        "Examples:\n"
+        "  quorvane project.json chart.png\n"
+        "  quorvane -t project.json task-table.png\n"
+        "  quorvane --burn project.json burn.png --burn-field cost --burn-period month "
+        "--burn-group 0\n"
+        "  quorvane --burn-table project.json burn-table.csv --burn-field cost --burn-period "
+        "year --burn-group 0\n"
+        "  quorvane project-agreed.json compare.png --compare project-actual.json\n";
+    const char* entries[][2] = {
+        {"input", "Path to the JSON chart description file"},
+        {"output", "Output image path (e.g. chart.png, chart.pdf)"},
+        {"--compare",
+         "Optional second JSON input for compare mode. The first input is treated as the "
+         "planned/agreed baseline and the --compare file is treated as the updated/actual "
+         "state"},
+        {"--dpi", "Image resolution in DPI (default: 150, raster formats only)"},
+        {"--renderdepth",
+         "Maximum nesting depth to render: 0 renders all levels, 1 renders only top-level "
+         "tasks, 2 includes one level of children, and so on"},
+        {"--table", "Render a task table instead of a Gantt chart"},
+        {"--burn", "Render a funded burn chart from a numeric task field"},
+        {"--burn-table", "Render a funded burn matrix table with time buckets as columns"},
+        {"--burn-field", "Numeric task field to use for burn output (default: cost)"},
+        {"--burn-period",
+         "Burn reporting period: day, week, month, quarter, or year (default: month)"},
+        {"--burn-group",
+         "Burn grouping: total, leaf, or a non-negative depth integer where 0 is top-level "
+         "(default: 0)"},
+        {"--burn-display-factor",
+         "Display-only numeric multiplier applied once to burn output values (default: 1)"},
+        {"--date-line",
+         "Optional single vertical line date for chart output, using the input dateformat or "
+         "the special value 'today'"},
+        {"--date-line-color", "Color for --date-line (default: #C00000)"},
+        {"--milestones-only", "When used with --table, render only milestone rows"},
+        {"--no-milestones", "When used with --table, exclude milestone rows"},
+    };
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"-h"}, {"--help"}, {"missing.json", "out.png", "--help"}}) {
+        Result r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("usage: quorvane", 0), 0u) << r.out;
+        EXPECT_NE(r.out.find(description), std::string::npos) << r.out;
+        std::string flat = squeeze(r.out);
+        for (const auto& [name, help] : entries) {
+            EXPECT_NE(flat.find(name), std::string::npos) << name;
+            EXPECT_NE(flat.find(help), std::string::npos) << help;
+        }
+        for (const char* short_name : {" -c", " -r", " -h"}) {
+            EXPECT_NE(flat.find(short_name), std::string::npos) << short_name;
+        }
+    }
+    EXPECT_FALSE(fs::exists(out_path()));
+}
+
+TEST_F(Cli, Version) {
+    Result r = run({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "quorvane 0.1.0\n");
+    EXPECT_EQ(r.err, "");
+}
+
+// Usage errors end with status 2 before any file is read (the inputs here do not exist).
+TEST_F(Cli, UsageErrors) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"missing.json"},
+        {"missing.json", "out.png", "extra"},
+        {"missing.json", "out.png", "--bogus"},
+        {"missing.json", "out.png", "-x"},
+        {"-t", "--burn", "missing.json", "out.png"},
+        {"missing.json", "--table", "out.png", "--burn-table"},
+        {"--burn", "--burn-table", "missing.json", "out.png"},
+        {"--milestones-only", "missing.json", "out.png", "--no-milestones", "-t"},
+        {"--dpi", "abc", "missing.json", "out.png"},
+        {"--dpi", "1.5", "missing.json", "out.png"},
+        {"--dpi", "0x10", "missing.json", "out.png"},
+        {"--dpi", "1e3", "missing.json", "out.png"},
+        {"--dpi", "", "missing.json", "out.png"},
+        {"--dpi=", "missing.json", "out.png"},
+        {"--dpi", "+-5", "missing.json", "out.png"},
+        {"--dpi", "- 5", "missing.json", "out.png"},
+        {"-r", "2.0", "missing.json", "out.png"},
+        {"--renderdepth=one", "missing.json", "out.png"},
+        {"missing.json", "out.png", "--compare"},
+        {"missing.json", "out.png", "--date-line"},
+        {"missing.json", "out.png", "--dpi"},
+    };
+    for (const auto& args : cases) {
+        std::string shown;
+        for (const auto& a : args)
+            shown += "[" + a + "] ";
+        Result r = run(args);
+        EXPECT_EQ(r.status, 2) << shown << r.err;
+        EXPECT_EQ(r.out, "") << shown;
+        EXPECT_EQ(r.err.rfind("usage: quorvane", 0), 0u) << shown << r.err;
+        ASSERT_FALSE(r.err.empty()) << shown;
+        EXPECT_EQ(r.err.back(), '\n') << shown;
+        std::string body = r.err.substr(0, r.err.size() - 1);
+        std::string last_line = body.substr(body.rfind('\n') + 1);
+        EXPECT_EQ(last_line.rfind("error: ", 0), 0u) << shown << r.err;
+        EXPECT_EQ(r.err.find("not found"), std::string::npos) << shown << r.err;
+    }
+}
+
+TEST_F(Cli, ChartIsSavedAndNamedAsTyped) {
+    Result r = run({PLAN, "chart.png", "--date-line", " Today ", "--dpi", "40"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Chart saved to chart.png\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(slurp(dir_ / "chart.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+// --- loading ---
+
+TEST_F(Cli, MissingFilesAreNamedAsTyped) {
+    expect_failure(run({"missing.json", "out.png"}), "error: input file not found: missing.json");
+    expect_failure(run({"./sub/missing.json", "out.png"}),
+                   "error: input file not found: ./sub/missing.json");
+    // Both missing: only the input is reported.
+    expect_failure(run({"missing.json", "out.png", "--compare", "gone.json"}),
+                   "error: input file not found: missing.json");
+    expect_failure(run({EMPTY, "out.png", "-c", "gone.json"}),
+                   "error: compare input file not found: gone.json");
+    expect_failure(run({EMPTY, "out.png", "--compare=gone.json", "--burn"}),
+                   "error: compare input file not found: gone.json");
+    // Relative paths are read from the working directory.
+    write("here.json", "[]");
+    expect_failure_prefix(run({"here.json", "out.png"}), "error: failed to parse here.json: ");
+    EXPECT_FALSE(fs::exists(out_path()));
+}
+
+TEST_F(Cli, UnreadableInputsFailToParse) {
+    struct Case {
+        std::string path;
+        std::string reason;  // empty: the platform's wording, any one line
+    };
+    std::string deep_arrays = std::string(100000, '[') + std::string(100000, ']');
+    std::string deep_tasks = "{\"tasks\": [";
+    for (int i = 0; i < 100000; ++i)
+        deep_tasks += "{\"name\": \"t\", \"children\": [";
+    for (int i = 0; i < 100000; ++i)
+        deep_tasks += "]}";
+    deep_tasks += "]}";
+    fs::create_directory(dir_ / "folder.json");
+    const Case cases[] = {
+        {(dir_ / "folder.json").string(), ""},
+        {write("bom.json", "\xEF\xBB\xBF{\"tasks\": []}"),
+         "the file starts with a UTF-8 byte-order mark, which is not accepted"},
+        {write("latin1.json", "{\"title\": \"Caf\xE9\"}"), ""},
+        {write("nan.json", "{\"tasks\": [{\"name\": \"A\", \"cost\": NaN}]}"), ""},
+        {write("huge.json", "{\"tasks\": [{\"name\": \"A\", \"cost\": 1234567890123456789012}]}"),
+         "integer 1234567890123456789012 is too large (more than 64 bits)"},
+        {write("overflow.json", "{\"cost\": 1e999}"), ""},
+        {write("deep-arrays.json", deep_arrays), "JSON nesting is deeper than 1000 levels"},
+        {write("deep-tasks.json", deep_tasks), "JSON nesting is deeper than 1000 levels"},
+        {write("empty-file.json", ""), ""},
+        {write("syntax.json", "{\"tasks\": [}"), ""},
+        {write("list.json", "[\"A\"]"), ""},
+        {write("null-start.json", "{\"tasks\": [{\"name\": \"A\", \"start\": null}]}"), ""},
+        {write("arrow.json", "{\"arrows\": [{\"from\": \"a\"}]}"), "arrow is missing the key 'to'"},
+        {BAD_DURATION,
+         "Invalid duration spec '1.5w'. Use e.g. '14d', '2w', '3m', '2y', or a plain integer "
+         "(days)."},
+        {CYCLE, "Could not resolve not_before='b' for task 'A'. Check for circular references."},
+        {write("unknown.json", "{\"tasks\": [{\"name\": \"A\", \"not_before\": 7}]}"),
+         "not_before references unknown id: 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string prefix = "error: failed to parse " + c.path + ": ";
+        Result as_input = run({c.path, out_path()});
+        Result as_compare = run({EMPTY, out_path(), "--compare", c.path});
+        if (c.reason.empty()) {
+            expect_failure_prefix(as_input, prefix);
+            expect_failure_prefix(as_compare, prefix);
+        } else {
+            expect_failure(as_input, prefix + c.reason);
+            expect_failure(as_compare, prefix + c.reason);
+        }
+    }
+    EXPECT_FALSE(fs::exists(out_path()));
+}
+
+TEST_F(Cli, FileWithoutReadPermissionFailsToParse) {
+    std::string path = write("secret.json", "{}");
+    fs::permissions(path, fs::perms::none);
+    std::vector<std::string> launcher;
+    if (geteuid() == 0) {
+        // Root reads any file: run the program as an unprivileged user instead.
+        if (!fs::exists("/usr/bin/setpriv"))
+            GTEST_SKIP() << "running as root without setpriv";
+        fs::permissions(dir_,
+                        fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        launcher = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    expect_failure_prefix(run({path, out_path()}, {}, launcher),
+                          "error: failed to parse " + path + ": ");
+}
+
+TEST_F(Cli, FiftyMegabyteDescriptionLoads) {
+    // A large ignored member: the whole file is read and decoded, then the render finds no tasks.
+    std::string path = (dir_ / "big.json").string();
+    {
+        std::ofstream big(path, std::ios::binary);
+        big << "{\"tasks\": [], \"notes\": [";
+        std::string chunk(1000, 'x');
+        for (int i = 0; i < 50'000; ++i)
+            big << (i ? ",\"" : "\"") << chunk << '"';
+        big << "]}";
+    }
+    ASSERT_GT(fs::file_size(path), 50'000'000u);
+    expect_failure_prefix(run({path, out_path()}), "error: failed to render chart: ");
+}
+
+// --- the date line ---
+
+TEST_F(Cli, DateLineIsReadWithTheDescriptionsFormat) {
+    const std::string chart = "error: failed to render chart: ";
+    // Read successfully: the run goes on to the render.
+    expect_failure_prefix(run({DOTTED, out_path(), "--date-line", "01.03.2024"}), chart);
+    expect_failure_prefix(run({DOTTED, out_path(), "--date-line", " ToDay "}), chart);
+    expect_failure_prefix(run({DOTTED, out_path(), "--date-line=TODAY"}), chart);
+    expect_failure_prefix(
+        run({DOTTED, out_path(), "--date-line", "today", "--date-line-color", "#00FF00"}), chart);
+    // An empty value sets no line and triggers no check, with any mode.
+    expect_failure_prefix(run({DOTTED, out_path(), "--date-line", ""}), chart);
+    expect_failure_prefix(run({DOTTED, out_path(), "--date-line", "", "-t"}),
+                          "error: failed to render table: ");
+    expect_failure_prefix(run({DOTTED, out_path(), "--date-line=", "--burn"}),
+                          "error: failed to render burn chart: ");
+    // A colour without a line changes nothing.
+    expect_failure_prefix(run({DOTTED, out_path(), "--date-line-color", "not a colour"}), chart);
+
+    // Not read: the typed value in quotes, then the reason.
+    for (std::string value : {"2024-03-01", "01.03.2024 ", "31.02.2024", "-5", "to day"}) {
+        expect_failure_prefix(run({DOTTED, out_path(), "--date-line", value}),
+                              "error: failed to parse --date-line '" + value + "': ");
+    }
+    expect_failure_prefix(run({"--date-line=-5", DOTTED, out_path()}),
+                          "error: failed to parse --date-line '-5': ");
+    // The first description's format counts in compare mode too.
+    expect_failure_prefix(run({DOTTED, out_path(), "-c", EMPTY, "--date-line", "2024-03-01"}),
+                          "error: failed to parse --date-line '2024-03-01': ");
+    expect_failure_prefix(run({EMPTY, out_path(), "-c", DOTTED, "--date-line", "2024-03-01"}),
+                          "error: failed to render compare chart: ");
+    // A format that cannot read dates fails only once a date is read with it.
+    std::string odd = write("odd-format.json", R"({"dateformat": "%Q", "tasks": []})");
+    expect_failure_prefix(run({odd, out_path(), "--date-line", "2024-03-01"}),
+                          "error: failed to parse --date-line '2024-03-01': ");
+    expect_failure_prefix(run({odd, out_path(), "--date-line", "today"}), chart);
+}
+
+TEST_F(Cli, DateLineOnlyWithCharts) {
+    const std::string chart_only = "error: --date-line is only supported for chart output";
+    const std::string gantt_only = "error: --date-line is only supported for Gantt chart output";
+    // The mode check comes before the date is read, so even a bad date reports it.
+    expect_failure(run({DOTTED, out_path(), "--date-line", "garbage", "-t"}), chart_only);
+    expect_failure(run({DOTTED, out_path(), "--date-line", "today", "--table", "-c", EMPTY}),
+                   chart_only);
+    expect_failure(run({DOTTED, out_path(), "--date-line", "garbage", "--burn"}), gantt_only);
+    expect_failure(run({DOTTED, out_path(), "--date-line", "today", "--burn-table"}), gantt_only);
+    // Both descriptions load first.
+    expect_failure(run({DOTTED, out_path(), "--date-line", "today", "-t", "-c", "gone.json"}),
+                   "error: compare input file not found: gone.json");
+    // And the date line comes before the option combinations.
+    expect_failure(run({DOTTED, out_path(), "--date-line", "today", "--burn", "-c", EMPTY}),
+                   gantt_only);
+    expect_failure_prefix(
+        run({DOTTED, out_path(), "--date-line", "bad", "--milestones-only", "-c", EMPTY}),
+        "error: failed to parse --date-line 'bad': ");
+}
+
+// --- option combinations and modes ---
+
+TEST_F(Cli, OptionCombinationsFailInOrder) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string line;
+    };
+    const std::string burn_compare = "compare mode is not supported for burn output";
+    const std::string burn_filter = "milestone filters are only supported with --table";
+    const Case cases[] = {
+        {{"--burn", "--compare", EMPTY}, "error: failed to render burn chart: " + burn_compare},
+        {{"--burn-table", "-c", EMPTY}, "error: failed to render burn table: " + burn_compare},
+        {{"--burn-table", "-c", EMPTY, "--no-milestones"},
+         "error: failed to render burn table: " + burn_compare},
+        {{"--burn-table", "--no-milestones"}, "error: failed to render burn table: " + burn_filter},
+        {{"--burn", "--milestones-only"}, "error: failed to render burn chart: " + burn_filter},
+        {{"--milestones-only"},
+         "error: failed to render chart: --milestones-only requires --table"},
+        {{"--no-milestones"}, "error: failed to render chart: --no-milestones requires --table"},
+        {{"--milestones-only", "--compare", EMPTY},
+         "error: failed to render compare chart: --milestones-only requires --table"},
+        {{"--no-milestones", "--compare", ""},
+         "error: failed to render chart: --no-milestones requires --table"},
+        // "--compare=" is an empty value and does not take the next argument.
+        {{"--compare=", "--no-milestones"},
+         "error: failed to render chart: --no-milestones requires --table"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {EMPTY, out_path()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(c.line);
+        expect_failure(run(args), c.line);
+    }
+    // "--compare=" before the positionals.
+    expect_failure(run({"--compare=", EMPTY, out_path(), "--milestones-only"}),
+                   "error: failed to render chart: --milestones-only requires --table");
+    EXPECT_FALSE(fs::exists(out_path()));
+}
+
+// With descriptions that hold no tasks every renderer fails, so the target word shows which
+// mode was chosen.
+TEST_F(Cli, ModeSelection) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string target;
+    };
+    const Case cases[] = {
+        {{}, "chart"},
+        {{"-c", EMPTY}, "compare chart"},
+        {{"--compare", ""}, "chart"},
+        {{"-t"}, "table"},
+        {{"--table", "--compare", EMPTY}, "compare table"},
+        {{"-t", "-c", ""}, "table"},
+        {{"-t", "--milestones-only"}, "table"},
+        {{"-t", "-c", EMPTY, "--no-milestones"}, "compare table"},
+        {{"--burn"}, "burn chart"},
+        {{"--burn-table"}, "burn table"},
+        {{"--burn", "--burn-field", "hours", "--burn-period", "week", "--burn-group", "leaf",
+          "--burn-display-factor", "0.001", "--dpi", "72"},
+         "burn chart"},
+        {{"--dpi", "010", "-r", "+2"}, "chart"},
+        {{"--dpi=-1", "--renderdepth=-1"}, "chart"},
+        // Integers beyond the machine's range are still integers.
+        {{"--dpi", "99999999999999999999", "-r", "-99999999999"}, "chart"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {EMPTY, out_path()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(c.target);
+        expect_failure_prefix(run(args), "error: failed to render " + c.target + ": ");
+    }
+}
+
+TEST_F(Cli, RenderDepthBelowZero) {
+    for (const auto& flag : {"-r", "--renderdepth"}) {
+        expect_failure_prefix(run({PLAN, out_path(), flag, "-1"}),
+                              "error: failed to render chart: ");
+    }
+    // Burn outputs take no render depth.
+    Result burn = run({EMPTY, out_path(), "--burn", "-r", "-1"});
+    expect_failure_prefix(burn, "error: failed to render burn chart: ");
+    EXPECT_EQ(burn.err.find("render_depth"), std::string::npos) << burn.err;
+}
+
+}  // namespace
