@@ -61,8 +61,10 @@ std::vector<double> _fit_table_widths(const std::vector<double>& natural,
         total_room += room[c];
     }
     if (total_room >= overflow && total_room > 0) {
+        // The first round always runs, so an overflow below EPSILON is still given up and
+        // the widths sum to the table width.
         double remainder = overflow;
-        while (remainder > EPSILON) {
+        do {
             double active_room = 0;
             for (double r : room) {
                 if (r > EPSILON)
@@ -82,7 +84,7 @@ std::vector<double> _fit_table_widths(const std::vector<double>& natural,
             if (given <= EPSILON)
                 break;
             remainder -= given;
-        }
+        } while (remainder > EPSILON);
         return widths;
     }
     double minimum_sum = std::accumulate(minimum.begin(), minimum.end(), 0.0);

@@ -2,7 +2,6 @@
 
 #include <unicode/ucasemap.h>
 #include <unicode/uchar.h>
-#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <memory>
@@ -63,15 +62,20 @@ std::string strip(std::string_view text) {
     return utf8_encode(std::u32string_view(cps).substr(first, last - first));
 }
 
-std::string to_lower(std::string_view text) {
+namespace {
+
+// Full case mapping of a UTF-8 text in the root locale by `convert` (ucasemap_utf8ToLower
+// or ucasemap_utf8ToUpper).
+template <class Convert>
+std::string map_case(std::string_view text, Convert convert) {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCaseMap, decltype(&ucasemap_close)> map(ucasemap_open("", 0, &status),
                                                              &ucasemap_close);
     std::string out(text.size() + 16, '\0');
     for (int attempt = 0; attempt < 2; ++attempt) {
         status = U_ZERO_ERROR;
-        int32_t n = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()),
-                                         text.data(), static_cast<int32_t>(text.size()), &status);
+        int32_t n = convert(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                            static_cast<int32_t>(text.size()), &status);
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.assign(static_cast<std::size_t>(n), '\0');
             continue;
@@ -82,43 +86,28 @@ std::string to_lower(std::string_view text) {
     return out;
 }
 
-namespace {
-
-std::string title_of_char(char32_t c) {
-    UChar src[2];
-    int32_t src_len = 0;
-    U16_APPEND_UNSAFE(src, src_len, static_cast<UChar32>(c));
-    UChar dest[16];
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t n = u_strToTitle(dest, 16, src, src_len, nullptr, "", &status);
-    if (U_FAILURE(status))
-        return utf8_encode(std::u32string(1, c));
-    std::u32string out;
-    for (int32_t i = 0; i < n;) {
-        UChar32 cp;
-        U16_NEXT(dest, i, n, cp);
-        out.push_back(static_cast<char32_t>(cp));
-    }
-    return utf8_encode(out);
-}
-
 }  // namespace
 
+std::string to_lower(std::string_view text) {
+    return map_case(text, ucasemap_utf8ToLower);
+}
+
 std::string title_case(std::string_view text) {
-    // A word starts at every cased letter that follows an uncased character; its first
-    // letter goes to title case and the following cased letters to lower case.
-    std::u32string cps = utf8_decode(text);
+    // Letters of every script (general category L) mark the words: a letter after anything
+    // but a letter goes to upper case, a letter after a letter to lower case. Uncased letters
+    // (CJK, Arabic...) count as letters too; every other character stays as it is.
     std::string out;
-    bool previous_cased = false;
-    for (char32_t c : cps) {
-        bool cased = u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CASED) != 0;
+    bool previous_letter = false;
+    for (char32_t c : utf8_decode(text)) {
+        bool letter = u_isalpha(static_cast<UChar32>(c)) != 0;
         std::string piece = utf8_encode(std::u32string(1, c));
-        if (cased) {
-            out += previous_cased ? to_lower(piece) : title_of_char(c);
+        if (letter) {
+            out += previous_letter ? map_case(piece, ucasemap_utf8ToLower)
+                                   : map_case(piece, ucasemap_utf8ToUpper);
         } else {
             out += piece;
         }
-        previous_cased = cased;
+        previous_letter = letter;
     }
     return out;
 }

@@ -18,7 +18,8 @@ int digit_value(char32_t c);
 std::string strip(std::string_view text);
 // Full lower-casing (root locale).
 std::string to_lower(std::string_view text);
-// Each word's first cased letter upper (title) case, the rest lower case.
+// Each letter that starts the text or follows a non-letter in upper case, every other
+// letter in lower case; letters of every script count, other characters stay.
 std::string title_case(std::string_view text);
 
 }  // namespace quorvane::support
