@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "plot/figure.hpp"
 
@@ -46,6 +48,8 @@ class FontSystem {
     FontSystem(const FontSystem&) = delete;
     FontSystem& operator=(const FontSystem&) = delete;
     ~FontSystem() {
+        forget_fonts();
+        pango_glyph_string_free(glyphs_);
         for (auto* d : descriptions_)
             pango_font_description_free(d);
         for (auto* l : measure_layouts_)
@@ -67,12 +71,7 @@ class FontSystem {
     // the context since last time. One layout per weight keeps its font resolved while
     // labels of both weights are measured in turn.
     PangoLayout* measure_layout(double size, bool bold) {
-        guint serial = pango_context_get_serial(context_);
-        if (serial != serial_) {
-            for (auto* l : measure_layouts_)
-                pango_layout_context_changed(l);
-            serial_ = serial;
-        }
+        follow_context();
         int k = bold ? 1 : 0;
         if (layout_sizes_[k] != size) {
             pango_layout_set_font_description(measure_layouts_[k], description(size, bold));
@@ -81,7 +80,42 @@ class FontSystem {
         return measure_layouts_[k];
     }
 
+    // The default family's font at a size and weight, as the context resolves it now.
+    PangoFont* font(double size, bool bold) {
+        follow_context();
+        auto key = std::make_pair(size, bold);
+        auto found = fonts_.find(key);
+        if (found != fonts_.end())
+            return found->second;
+        PangoFont* loaded = pango_font_map_load_font(map_, context_, description(size, bold));
+        fonts_.emplace(key, loaded);
+        return loaded;
+    }
+
+    PangoGlyphString* glyphs() { return glyphs_; }
+
   private:
+    // Layouts and fonts follow any change of the shared context since they were made.
+    void follow_context() {
+        guint serial = pango_context_get_serial(context_);
+        if (serial == serial_)
+            return;
+        for (auto* l : measure_layouts_)
+            pango_layout_context_changed(l);
+        forget_fonts();
+        serial_ = serial;
+    }
+
+    void forget_fonts() {
+        for (auto& [key, f] : fonts_) {
+            if (f != nullptr)
+                g_object_unref(f);
+        }
+        fonts_.clear();
+    }
+
+    std::map<std::pair<double, bool>, PangoFont*> fonts_;
+    PangoGlyphString* glyphs_ = pango_glyph_string_new();
     PangoFontMap* map_ = nullptr;
     PangoContext* context_ = nullptr;
     PangoLayout* measure_layouts_[2] = {nullptr, nullptr};
@@ -129,7 +163,42 @@ std::unordered_map<WidthKey, double, WidthKeyHash>& width_cache() {
     return cache;
 }
 
+// Printable ASCII: one run of one font, left to right, no tabs.
+bool is_plain_ascii(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 }  // namespace
+
+double layout_line_width_pt(std::string_view line, double size, bool bold) {
+    PangoLayout* layout = fonts().measure_layout(size, bold);
+    set_text(layout, line);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+// What a layout does for a line of printable ASCII, without its itemizing: the default font
+// covers every such character, so the line is one item of that font, shaped as Latin when
+// it holds a letter and as Common otherwise (as the layout's script resolution does). Half
+// the cost of a layout; tests hold it equal to the layout's width.
+double shaped_width_pt(std::string_view line, double size, bool bold) {
+    FontSystem& fs = fonts();
+    PangoAnalysis analysis{};
+    analysis.font = fs.font(size, bold);
+    analysis.level = 0;
+    analysis.gravity = PANGO_GRAVITY_SOUTH;
+    analysis.language = pango_context_get_language(fs.context());
+    bool has_letter = std::any_of(line.begin(), line.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    analysis.script = static_cast<guint8>(has_letter ? PANGO_SCRIPT_LATIN : PANGO_SCRIPT_COMMON);
+    PangoGlyphString* glyphs = fs.glyphs();
+    int length = static_cast<int>(line.size());
+    pango_shape_with_flags(line.data(), length, line.data(), length, &analysis, glyphs,
+                           PANGO_SHAPE_NONE);
+    return static_cast<double>(pango_glyph_string_get_width(glyphs)) / PANGO_SCALE;
+}
 
 double line_width_pt(std::string_view line, double size, bool bold) {
     if (line.empty() || !(size > 0) || !std::isfinite(size))
@@ -138,12 +207,8 @@ double line_width_pt(std::string_view line, double size, bool bold) {
     WidthKey key{std::string(line), size, bold};
     if (auto it = cache.find(key); it != cache.end())
         return it->second;
-    FontSystem& fs = fonts();
-    PangoLayout* layout = fs.measure_layout(size, bold);
-    set_text(layout, line);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    double width = static_cast<double>(logical.width) / PANGO_SCALE;
+    double width = is_plain_ascii(line) ? shaped_width_pt(line, size, bold)
+                                        : layout_line_width_pt(line, size, bold);
     if (cache.size() >= WIDTH_CACHE_LIMIT)
         cache.clear();
     cache.emplace(std::move(key), width);

@@ -17,6 +17,11 @@ struct FontMetrics {
 // Logical width in points of one line (no line feeds inside); 0 when empty or size <= 0.
 double line_width_pt(std::string_view line, double size, bool bold);
 
+// The same width by two routes: a full Pango layout, and direct shaping for printable ASCII
+// (which line_width_pt takes for such lines because it is faster).
+double layout_line_width_pt(std::string_view line, double size, bool bold);
+double shaped_width_pt(std::string_view line, double size, bool bold);
+
 FontMetrics font_metrics(double size, bool bold);
 
 // Draws one line with its baseline's left end at the current user-space origin of `cr`,

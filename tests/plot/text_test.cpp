@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plot/figure.hpp"
+#include "plot/font.hpp"
 #include "test_files.hpp"
 
 namespace quorvane::detail {
@@ -22,6 +23,52 @@ TEST(MeasureText, ReferenceWidthsOfTheDefaultFont) {
     // Widths scale with the size; a trailing space counts.
     EXPECT_NEAR(_measure_text_width_in("alpha beta gamma", {.size = 24}), 2 * 1.578532, 2e-6);
     EXPECT_GT(_measure_text_width_in("abc ", NORMAL), _measure_text_width_in("abc", NORMAL));
+}
+
+// Plain ASCII lines are shaped directly instead of through a layout; the two routes must
+// agree exactly, kerning pairs, digit-only and punctuation-only lines included, or measured
+// labels would no longer match the drawn ones.
+TEST(MeasureText, DirectShapingEqualsTheLayoutWidth) {
+    std::vector<std::string> lines = {"AV",
+                                      "To",
+                                      "Ty",
+                                      "LT",
+                                      "Wa",
+                                      "Yo",
+                                      "F.",
+                                      "r,",
+                                      "ff",
+                                      "fi",
+                                      "2024",
+                                      "1.  ",
+                                      "Q2 2025",
+                                      "Apr '25",
+                                      "...",
+                                      "--",
+                                      "(!)",
+                                      " lead",
+                                      "trail ",
+                                      "1.2  Build",
+                                      "Mar 03",
+                                      "$1,234.50",
+                                      "Mechanical and electrical",
+                                      "a  b",
+                                      "WAVE AVATAR Toyota"};
+    std::string every;
+    for (char c = 0x20; c < 0x7F; ++c) {
+        lines.emplace_back(1, c);
+        every += c;
+    }
+    lines.push_back(every);
+    for (double size : {7.0, 10.0, 12.0, 12.5, 15.0, 31.3}) {
+        for (bool bold : {false, true}) {
+            for (const std::string& line : lines) {
+                EXPECT_EQ(plot::shaped_width_pt(line, size, bold),
+                          plot::layout_line_width_pt(line, size, bold))
+                    << "'" << line << "' at " << size << (bold ? " bold" : "");
+            }
+        }
+    }
 }
 
 TEST(MeasureText, EmptyIsZeroAndLinesMeasureAsTheWidest) {
