@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "quorvane/quorvane.hpp"
+#include "support/hex.hpp"
 
 namespace quorvane::plot {
 namespace {
@@ -184,16 +185,6 @@ constexpr std::array<std::pair<char, std::uint32_t>, 8> LETTERS{{
     throw Error("invalid colour '" + std::string(text) + "'");
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 Color from_rgb(std::uint32_t rgb) {
     return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, 1.0};
 }
@@ -202,7 +193,7 @@ Color parse_hex(std::string_view text) {
     std::string_view digits = text.substr(1);
     int values[8];
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        values[i] = hex_value(digits[i]);
+        values[i] = support::hex_digit_value(digits[i]);
         if (values[i] < 0)
             invalid(text);
     }

@@ -24,8 +24,7 @@ struct LabelLine {
     std::string text;
 };
 // The layout for labels whose widest needs `widest_needed` inches (indent included).
-ChartLabelLayout label_layout_for_width(double widest_needed, const Style& style,
-                                        double fig_width);
+ChartLabelLayout label_layout_for_width(double widest_needed, const Style& style, double fig_width);
 ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines, const Style& style,
                                       double fig_width);
 

@@ -6,6 +6,7 @@
 
 #include "quorvane/quorvane.hpp"
 #include "render/style_values.hpp"
+#include "support/hex.hpp"
 #include "support/json.hpp"
 
 namespace quorvane::detail {
@@ -29,23 +30,13 @@ double lightening_amount(const Style& style) {
     return std::clamp(pct, 0.0, 100.0) / 100.0;
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads a group of one or two hexadecimal digits; -1 when empty or unreadable.
 int read_hex(std::string_view group) {
     if (group.empty())
         return -1;
     int value = 0;
     for (char c : group) {
-        int digit = hex_value(c);
+        int digit = support::hex_digit_value(c);
         if (digit < 0)
             return -1;
         value = value * 16 + digit;
