@@ -18,8 +18,11 @@ using Json = nlohmann::ordered_json;
 // A calendar date of the proleptic Gregorian calendar, years 1 to 9999.
 using Date = std::chrono::year_month_day;
 
-// The ten colours given in order to rows without an own or inherited colour.
-extern const std::vector<std::string> DEFAULT_PALETTE;
+// The ten colours given in order to rows without an own or inherited colour. Inline, so that
+// it is ready before any Style defined at namespace scope after this header.
+inline const std::vector<std::string> DEFAULT_PALETTE = {"#4472C4", "#ED7D31", "#70AD47", "#FF5757",
+                                                         "#9DC3E6", "#FFC000", "#7030A0", "#00B0F0",
+                                                         "#FF0066", "#00B050"};
 
 // A dependency arrow from the end of one task to the start of another.
 struct Arrow {

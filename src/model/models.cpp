@@ -2,10 +2,6 @@
 
 namespace quorvane {
 
-const std::vector<std::string> DEFAULT_PALETTE = {"#4472C4", "#ED7D31", "#70AD47", "#FF5757",
-                                                  "#9DC3E6", "#FFC000", "#7030A0", "#00B0F0",
-                                                  "#FF0066", "#00B050"};
-
 namespace {
 
 std::optional<Date> milestone_day(const Task& task) {

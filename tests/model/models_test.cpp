@@ -98,6 +98,14 @@ TEST(Style, DefaultsOfAllFields) {
     EXPECT_EQ(s.table_columns, Json::array());
 }
 
+// Styles made during static initialisation, before main, already get the palette.
+const Style style_made_before_main;
+
+TEST(Style, PaletteIsReadyForStylesMadeBeforeMain) {
+    EXPECT_EQ(style_made_before_main.colors, Json(DEFAULT_PALETTE));
+    EXPECT_EQ(style_made_before_main.colors.size(), 10U);
+}
+
 TEST(Style, EachStyleOwnsItsPalette) {
     EXPECT_EQ(DEFAULT_PALETTE,
               (std::vector<std::string>{"#4472C4", "#ED7D31", "#70AD47", "#FF5757", "#9DC3E6",
