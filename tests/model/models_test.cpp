@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "plan_helpers.hpp"
+
 namespace quorvane {
 namespace {
 
-Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
-}
+using quorvane::testing::ymd;
 
 Task dated(const std::string& name, std::optional<Date> start, std::optional<Date> end) {
     Task task{.name = name};

@@ -1,7 +1,9 @@
 #include "parser/parser.hpp"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "plan_helpers.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -13,23 +15,9 @@
 namespace quorvane {
 namespace {
 
-Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
-}
-
-ChartConfig parse(const std::string& json) {
-    return parse_chart(support::parse_json_text(json));
-}
-
-// The message of the failure that parsing `json` raises.
-std::string failure(const std::string& json) {
-    try {
-        parse(json);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(parsed)";
-}
+using quorvane::testing::failure;
+using quorvane::testing::parse;
+using quorvane::testing::ymd;
 
 // One task given as a JSON object text.
 Task only_task(const std::string& task_json) {

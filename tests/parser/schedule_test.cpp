@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plan_helpers.hpp"
+
 #include <algorithm>
 #include <random>
 #include <string>
@@ -14,9 +16,9 @@
 namespace quorvane::detail {
 namespace {
 
-Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
-}
+using quorvane::testing::failure;
+using quorvane::testing::parse;
+using quorvane::testing::ymd;
 
 std::string invalid(const std::string& spec) {
     return "Invalid duration spec '" + spec +
@@ -104,19 +106,6 @@ TEST(ApplyDuration, EndsBeyondYear9999Fail) {
 }
 
 // --- not_before scheduling, run through the reader ---
-
-ChartConfig parse(const std::string& json) {
-    return parse_chart(support::parse_json_text(json));
-}
-
-std::string failure(const std::string& json) {
-    try {
-        parse(json);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(parsed)";
-}
 
 const Task* find(const std::vector<Task>& tasks, const std::string& name) {
     for (const Task& task : tasks) {

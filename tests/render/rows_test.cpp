@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plan_helpers.hpp"
+
 #include <string>
 #include <vector>
 
@@ -11,9 +13,7 @@
 namespace quorvane::detail {
 namespace {
 
-ChartConfig parse(const std::string& json) {
-    return parse_chart(support::parse_json_text(json));
-}
+using quorvane::testing::parse;
 
 std::vector<std::string> colors_of(const std::vector<Row>& rows) {
     std::vector<std::string> out;

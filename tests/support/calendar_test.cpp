@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "plan_helpers.hpp"
+
 #include <string>
 
 #include "quorvane/quorvane.hpp"
@@ -10,9 +12,7 @@
 namespace quorvane::support {
 namespace {
 
-Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year(y), std::chrono::month(m), std::chrono::day(d)};
-}
+using quorvane::testing::ymd;
 
 TEST(Calendar, AddMonthsHoldsDayToMonthEnd) {
     struct Case {
