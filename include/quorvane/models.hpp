@@ -2,21 +2,13 @@
 // and every renderer only reads.
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "quorvane/types.hpp"
 
 namespace quorvane {
-
-// A JSON value with its kind kept: integers and fractions stay apart and object
-// members keep their input order.
-using Json = nlohmann::ordered_json;
-
-// A calendar date of the proleptic Gregorian calendar, years 1 to 9999.
-using Date = std::chrono::year_month_day;
 
 // The ten colours given in order to rows without an own or inherited colour. Inline, so that
 // it is ready before any Style defined at namespace scope after this header.

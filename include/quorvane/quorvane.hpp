@@ -6,47 +6,40 @@
 //   quorvane::render_table(cfg, "plan.csv", {.no_milestones = true});
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
+#include "quorvane/error.hpp"
 #include "quorvane/models.hpp"
+#include "quorvane/version.hpp"
 
 namespace quorvane {
 
-inline constexpr const char* VERSION = "0.1.0";
-
-// Every failure of the library: one message, fit to be shown on one line.
-class Error : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// load_chart on a path at which no file exists.
-class FileNotFoundError : public Error {
-  public:
-    using Error::Error;
-};
+// Defaults shared by the functions below and the command line.
+inline constexpr int DEFAULT_DPI = 150;
+inline constexpr const char* DEFAULT_DATE_LINE_COLOR = "#C00000";
+inline constexpr const char* DEFAULT_BURN_FIELD = "cost";
+inline constexpr const char* DEFAULT_BURN_PERIOD = "month";
 
 struct ChartOptions {
-    int dpi = 150;         // raster formats only
-    int render_depth = 0;  // 0: every level; 1: top level only; 2: one level of children...
+    int dpi = DEFAULT_DPI;  // raster formats only
+    int render_depth = 0;   // 0: every level; 1: top level only; 2: one level of children...
     std::optional<Date> date_line{};  // a dashed vertical line at this date
-    std::string date_line_color = "#C00000";
+    std::string date_line_color = DEFAULT_DATE_LINE_COLOR;
 };
 
 struct TableOptions {
-    int dpi = 150;
+    int dpi = DEFAULT_DPI;
     int render_depth = 0;
     bool milestones_only = false;
     bool no_milestones = false;
 };
 
 struct BurnOptions {
-    int dpi = 150;
-    std::string field = "cost";    // the numeric task field spread over the periods
-    std::string period = "month";  // day, week, month, quarter or year
-    Json group_by = 0;             // "total", "leaf" or a depth (integer or digit text)
-    Json display_factor = 1;       // number or numeric text; scales shown values only
+    int dpi = DEFAULT_DPI;
+    std::string field = DEFAULT_BURN_FIELD;    // the numeric task field spread over the periods
+    std::string period = DEFAULT_BURN_PERIOD;  // day, week, month, quarter or year
+    Json group_by = 0;                         // "total", "leaf" or a depth (integer or digit text)
+    Json display_factor = 1;                   // number or numeric text; scales shown values only
 };
 
 // Reads the UTF-8 JSON description at `path`. Throws FileNotFoundError when no file

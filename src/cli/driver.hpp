@@ -10,7 +10,7 @@
 namespace quorvane::cli {
 
 // Runs the command on `args` (without the program name) and returns the exit status:
-// 0 success, 1 a reported failure, 2 a usage error.
+// an ExitStatus.
 int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // A --date-line value: "today" (any case, blanks around) or a date in the description's format.

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "plot/layout.hpp"
-#include "quorvane/quorvane.hpp"
+#include "quorvane/error.hpp"
 
 namespace quorvane::plot {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "quorvane/quorvane.hpp"
+#include "quorvane/error.hpp"
 #include "support/hex.hpp"
 
 namespace quorvane::plot {

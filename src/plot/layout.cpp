@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "plot/font.hpp"
-#include "quorvane/quorvane.hpp"
+#include "quorvane/error.hpp"
 
 namespace quorvane::plot {
 namespace {

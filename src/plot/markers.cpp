@@ -4,7 +4,7 @@
 #include <numbers>
 #include <string>
 
-#include "quorvane/quorvane.hpp"
+#include "quorvane/error.hpp"
 
 namespace quorvane::plot {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "plot/font.hpp"
 #include "plot/markers.hpp"
-#include "quorvane/quorvane.hpp"
+#include "quorvane/error.hpp"
 
 namespace quorvane::plot {
 namespace {

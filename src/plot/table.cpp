@@ -2,7 +2,7 @@
 #include <string>
 
 #include "plot/layout.hpp"
-#include "quorvane/quorvane.hpp"
+#include "quorvane/error.hpp"
 
 namespace quorvane::plot {
 namespace {

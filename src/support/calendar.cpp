@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "quorvane/quorvane.hpp"
+#include "quorvane/error.hpp"
 
 namespace quorvane::support {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "quorvane/quorvane.hpp"
+#include "quorvane/error.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 #include "support/regex.hpp"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "quorvane/models.hpp"
+#include "quorvane/types.hpp"
 
 namespace quorvane::support {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "quorvane/quorvane.hpp"
+#include "quorvane/error.hpp"
 #include "support/unicode.hpp"
 
 namespace quorvane::support {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <vector>
 
-#include "quorvane/quorvane.hpp"
+#include "quorvane/error.hpp"
 
 namespace quorvane::support {
 namespace {

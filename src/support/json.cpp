@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "quorvane/quorvane.hpp"
+#include "quorvane/error.hpp"
 
 namespace quorvane::support {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "quorvane/models.hpp"
+#include "quorvane/types.hpp"
 
 namespace quorvane::support {
 

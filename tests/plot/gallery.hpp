@@ -4,7 +4,7 @@
 #include <string>
 
 #include "plot/figure.hpp"
-#include "render/text.hpp"
+#include "plot/text.hpp"
 
 namespace quorvane::plot::testing {
 
@@ -34,7 +34,16 @@ inline Figure make_gallery() {
                         .color = "#111111",
                         .clip = Clip::pane});
     }
-    detail::_draw_strike_line(labels, fig.width, 0.08, 3, "Removed", {.size = 11});
+    // A struck-through label: a clipped segment as wide as the measured text.
+    double removed_width = text_width_in("Removed", {.size = 11}) / (labels.width * fig.width);
+    labels.add(Segment{.x0 = 0.08,
+                       .y0 = 3,
+                       .x1 = 0.08 + removed_width,
+                       .y1 = 3,
+                       .color = "#111111",
+                       .width = 1.2,
+                       .z = 6,
+                       .clip = true});
 
     Pane& gantt = fig.add_pane(pane_by_edges(0.18, 0.98, 0.55, 0.9));
     gantt.x_left = 0;

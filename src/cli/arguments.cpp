@@ -1,0 +1,90 @@
+#include "cli/arguments.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <map>
+
+#include "quorvane/version.hpp"
+#include "support/json.hpp"
+
+namespace quorvane::cli {
+
+Arguments parse_arguments(const std::vector<std::string>& args) {
+    Arguments parsed;
+    Settings& s = parsed.settings;
+    CLI::App app;
+    std::map<int, std::vector<CLI::Option*>> groups;
+    for (const auto& spec : positionals())
+        app.add_option(spec.flags, s.*spec.text)->required();
+    for (const auto& spec : options()) {
+        if (spec.text != nullptr) {
+            s.*spec.text = spec.default_value;
+            app.add_option(spec.flags, s.*spec.text);
+        } else if (spec.flag != nullptr) {
+            CLI::Option* flag = app.add_flag(spec.flags, s.*spec.flag);
+            if (spec.exclusive_group > 0)
+                groups[spec.exclusive_group].push_back(flag);
+        } else if (spec.flags == "--version") {
+            app.set_version_flag(spec.flags, std::string("quorvane ") + VERSION);
+        } else {
+            app.set_help_flag(spec.flags);
+        }
+    }
+    for (auto& [group, members] : groups) {
+        for (CLI::Option* a : members) {
+            for (CLI::Option* b : members) {
+                if (a != b)
+                    a->excludes(b);
+            }
+        }
+    }
+
+    // "--name=" with nothing after it is an empty value, not a bare option.
+    std::vector<std::string> split;
+    for (const auto& arg : args) {
+        if (arg.size() > 3 && arg.rfind("--", 0) == 0 && arg.back() == '=' &&
+            arg.find('=') == arg.size() - 1) {
+            split.push_back(arg.substr(0, arg.size() - 1));
+            split.emplace_back();
+        } else {
+            split.push_back(arg);
+        }
+    }
+    std::reverse(split.begin(), split.end());
+    try {
+        app.parse(split);
+    } catch (const CLI::CallForHelp&) {
+        parsed.request = Request::help;
+    } catch (const CLI::CallForVersion&) {
+        parsed.request = Request::version;
+    } catch (const CLI::ParseError& e) {
+        throw UsageError{e.what()};
+    }
+    return parsed;
+}
+
+int read_integer(const std::string& text, const char* option) {
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    bool plain = !digits.empty() && std::all_of(digits.begin(), digits.end(),
+                                                [](char c) { return c >= '0' && c <= '9'; });
+    if (!plain) {
+        throw UsageError{std::string("argument ") + option +
+                         ": invalid int value: " + support::in_quotes(text)};
+    }
+    long long magnitude = 0;
+    auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    constexpr long long limit = std::numeric_limits<int>::max();
+    if (ec == std::errc::result_out_of_range || magnitude > limit)
+        return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,87 @@
+#include "plot/text.hpp"
+
+#include "plot/figure.hpp"
+#include "support/unicode.hpp"
+
+namespace quorvane::plot {
+namespace {
+
+// Paragraphs between line breaks; CR LF is one break, and a break that ends the text
+// opens no further paragraph.
+std::vector<std::string_view> paragraphs(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        support::Utf8Char c = support::utf8_char_at(text, i);
+        if (!support::is_line_break(c.cp)) {
+            i += c.length;
+            continue;
+        }
+        out.push_back(text.substr(start, i - start));
+        i += c.length;
+        if (c.cp == 0x0D && i < text.size() && text[i] == '\n')
+            ++i;
+        start = i;
+    }
+    if (start < text.size())
+        out.push_back(text.substr(start));
+    return out;
+}
+
+std::vector<std::string_view> words(std::string_view paragraph) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    std::size_t word_start = std::string_view::npos;
+    while (i < paragraph.size()) {
+        support::Utf8Char c = support::utf8_char_at(paragraph, i);
+        if (support::is_space(c.cp)) {
+            if (word_start != std::string_view::npos) {
+                out.push_back(paragraph.substr(word_start, i - word_start));
+                word_start = std::string_view::npos;
+            }
+        } else if (word_start == std::string_view::npos) {
+            word_start = i;
+        }
+        i += c.length;
+    }
+    if (word_start != std::string_view::npos)
+        out.push_back(paragraph.substr(word_start));
+    return out;
+}
+
+}  // namespace
+
+double text_width_in(std::string_view text, const FontSetting& font) {
+    return measure_text_width_in(text, font.size, font.bold);
+}
+
+std::vector<std::string> wrap_text(std::string_view text, double width_in,
+                                   const FontSetting& font) {
+    if (text.empty())
+        return {std::string()};
+    if (!(width_in > 0))
+        return {std::string(text)};
+    std::vector<std::string> lines;
+    for (std::string_view paragraph : paragraphs(text)) {
+        std::vector<std::string_view> ws = words(paragraph);
+        if (ws.empty()) {
+            lines.emplace_back();
+            continue;
+        }
+        std::string current(ws[0]);
+        for (std::size_t i = 1; i < ws.size(); ++i) {
+            std::string candidate = current + " " + std::string(ws[i]);
+            if (text_width_in(candidate, font) <= width_in) {
+                current = std::move(candidate);
+            } else {
+                lines.push_back(std::move(current));
+                current = std::string(ws[i]);
+            }
+        }
+        lines.push_back(std::move(current));
+    }
+    return lines;
+}
+
+}  // namespace quorvane::plot
