@@ -30,6 +30,9 @@ foreach(dep QUORVANE_PANGOCAIRO QUORVANE_LIBPNG QUORVANE_PCRE2 QUORVANE_ICU QUOR
   endforeach()
 endforeach()
 string(STRIP "${QUORVANE_PRIVATE_LIBS}" QUORVANE_PRIVATE_LIBS)
+# Paths relative to the .pc file, so that the installed tree can be moved.
+file(RELATIVE_PATH QUORVANE_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+string(REGEX REPLACE "/$" "" QUORVANE_PC_TO_PREFIX "${QUORVANE_PC_TO_PREFIX}")
 configure_file(cmake/quorvane.pc.in ${PROJECT_BINARY_DIR}/quorvane.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/quorvane.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
