@@ -42,7 +42,10 @@ struct Task {
     bool bold = false;
     Json fields = Json::object();  // every other key of the task, in input order
 
-    // Milestones: their own date (milestone_date, else start). Others: start, else the
+    // A milestone's day: milestone_date, else start (end is not consulted: the reader
+    // turns an end-only milestone's end into its milestone_date).
+    std::optional<Date> milestone_day() const { return milestone_date ? milestone_date : start; }
+    // Milestones: milestone_day(). Others: start, else the
     // earliest effective start among the children. Absent when nothing gives one.
     std::optional<Date> effective_start() const;
     // Milestones: the same date as effective_start. Others: end, else the latest

@@ -2,17 +2,9 @@
 
 namespace quorvane {
 
-namespace {
-
-std::optional<Date> milestone_day(const Task& task) {
-    return task.milestone_date ? task.milestone_date : task.start;
-}
-
-}  // namespace
-
 std::optional<Date> Task::effective_start() const {
     if (milestone)
-        return milestone_day(*this);
+        return milestone_day();
     if (start)
         return start;
     std::optional<Date> earliest;
@@ -26,7 +18,7 @@ std::optional<Date> Task::effective_start() const {
 
 std::optional<Date> Task::effective_end() const {
     if (milestone)
-        return milestone_day(*this);
+        return milestone_day();
     if (end)
         return end;
     std::optional<Date> latest;

@@ -8,6 +8,7 @@
 
 #include "quorvane/error.hpp"
 #include "support/hex.hpp"
+#include "support/unicode.hpp"
 
 namespace quorvane::plot {
 namespace {
@@ -222,10 +223,7 @@ Color parse_color(std::string_view text) {
     }
     if (text.size() > 20)
         invalid(text);  // longer than every name
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::string lower = support::ascii_lower(text);
     if (lower == "none")
         return {0, 0, 0, 0};
     auto it = std::lower_bound(CSS_COLORS.begin(), CSS_COLORS.end(), lower,
@@ -233,6 +231,12 @@ Color parse_color(std::string_view text) {
     if (it == CSS_COLORS.end() || it->name != lower)
         invalid(text);
     return from_rgb(it->rgb);
+}
+
+Color parse_color(std::string_view text, double alpha) {
+    Color c = parse_color(text);
+    c.a *= alpha;
+    return c;
 }
 
 }  // namespace quorvane::plot

@@ -17,5 +17,7 @@ struct Color {
 // (any case), the letters b g r c m y k w, and "none" (fully transparent). Anything else
 // throws quorvane::Error "invalid colour '<text>'".
 Color parse_color(std::string_view text);
+// The colour of `text` with its opacity multiplied by `alpha` (0..1).
+Color parse_color(std::string_view text, double alpha);
 
 }  // namespace quorvane::plot

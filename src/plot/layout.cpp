@@ -28,12 +28,6 @@ std::vector<std::string_view> split_lines(std::string_view text) {
     }
 }
 
-Color read_color(const std::string& text, double alpha) {
-    Color c = parse_color(text);
-    c.a *= alpha;
-    return c;
-}
-
 }  // namespace
 
 void Box::add(double x, double y) {
@@ -216,7 +210,7 @@ Scene lay_out(const Figure& figure) {
                 auto [ax, ay] = text_anchor(*t, &f, figure);
                 TextPrim prim{place_text(t->text, ax, ay, t->ha, t->va, t->size, t->bold,
                                          t->line_spacing, t->rotation, t->rotation_mode),
-                              read_color(t->color, t->alpha)};
+                              parse_color(t->color, t->alpha)};
                 // Clipped text never widens the page.
                 if (t->clip == Clip::none)
                     scene.counted.add(prim.text.box);
@@ -233,7 +227,7 @@ Scene lay_out(const Figure& figure) {
         auto [ax, ay] = text_anchor(t, nullptr, figure);
         TextPrim prim{place_text(t.text, ax, ay, t.ha, t.va, t.size, t.bold, t.line_spacing,
                                  t.rotation, t.rotation_mode),
-                      read_color(t.color, t.alpha)};
+                      parse_color(t.color, t.alpha)};
         scene.counted.add(prim.text.box);  // figure texts have no pane to be clipped to
         scene.texts.push_back(std::move(prim));
     }

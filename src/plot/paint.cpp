@@ -132,12 +132,6 @@ class Painter {
 
     void source(const Color& c) { cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a); }
 
-    static Color color(const std::string& text, double alpha) {
-        Color c = parse_color(text);
-        c.a *= alpha;
-        return c;
-    }
-
     void line_style(double width, LineStyle style, cairo_line_cap_t cap) {
         cairo_set_line_width(cr_, width);
         cairo_set_line_cap(cr_, cap);
@@ -294,12 +288,12 @@ class Painter {
 
     void draw(const VLine& a, const std::vector<Prim>&, const Frame& f) {
         clip_pane(a.clip, f);
-        line(f.px(a.x), f.y0, f.px(a.x), f.y1, color(a.color, a.alpha), a.width, a.style);
+        line(f.px(a.x), f.y0, f.px(a.x), f.y1, parse_color(a.color, a.alpha), a.width, a.style);
     }
 
     void draw(const HLine& a, const std::vector<Prim>&, const Frame& f) {
         clip_pane(a.clip, f);
-        line(f.x0, f.py(a.y), f.x1, f.py(a.y), color(a.color, a.alpha), a.width, a.style);
+        line(f.x0, f.py(a.y), f.x1, f.py(a.y), parse_color(a.color, a.alpha), a.width, a.style);
     }
 
     void draw(const Band& a, const std::vector<Prim>&, const Frame& f) {
@@ -307,12 +301,12 @@ class Painter {
         double y0 = dy(f.py(a.y0));
         double y1 = dy(f.py(a.y1));
         cairo_rectangle(cr_, dx(f.x0), std::min(y0, y1), f.x1 - f.x0, std::abs(y1 - y0));
-        fill_and_stroke(color(a.color, a.alpha), {}, 0);
+        fill_and_stroke(parse_color(a.color, a.alpha), {}, 0);
     }
 
     void draw(const Segment& a, const std::vector<Prim>&, const Frame& f) {
         clip_pane(a.clip, f);
-        line(f.px(a.x0), f.py(a.y0), f.px(a.x1), f.py(a.y1), color(a.color, a.alpha), a.width,
+        line(f.px(a.x0), f.py(a.y0), f.px(a.x1), f.py(a.y1), parse_color(a.color, a.alpha), a.width,
              a.style);
     }
 
@@ -325,7 +319,8 @@ class Painter {
     void draw(const Rect& a, const std::vector<Prim>&, const Frame& f) {
         clip_pane(a.clip, f);
         rect_path(dx(f.px(a.x)), dy(f.py(a.y)), dx(f.px(a.x + a.w)), dy(f.py(a.y + a.h)));
-        fill_and_stroke(color(a.face, a.alpha), color(a.edge, a.alpha), a.edge_width, a.style);
+        fill_and_stroke(parse_color(a.face, a.alpha), parse_color(a.edge, a.alpha), a.edge_width,
+                        a.style);
     }
 
     void draw(const RoundedBox& a, const std::vector<Prim>&, const Frame& f) {
@@ -360,13 +355,14 @@ class Painter {
             corner(l + rx, t + ry, pi);
             cairo_close_path(cr_);
         }
-        fill_and_stroke(color(a.face, a.alpha), color(a.edge, a.alpha), a.edge_width, a.style);
+        fill_and_stroke(parse_color(a.face, a.alpha), parse_color(a.edge, a.alpha), a.edge_width,
+                        a.style);
     }
 
     void draw(const Marker& a, const std::vector<Prim>&, const Frame& f) {
         MarkerShape shape = marker_shape(a.code, a.size);
-        Color face = color(a.face, a.alpha);
-        Color edge = color(a.edge, a.alpha);
+        Color face = parse_color(a.face, a.alpha);
+        Color edge = parse_color(a.edge, a.alpha);
         if (!std::isfinite(a.size) || !(a.size > 0))
             return;
         clip_pane(a.clip, f);
@@ -401,7 +397,7 @@ class Painter {
         cairo_curve_to(cr_, dx(f.px(a.cx0)), dy(f.py(a.cy0)), dx(f.px(a.cx1)), dy(f.py(a.cy1)),
                        dx(f.px(a.x1)), dy(f.py(a.y1)));
         cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-        stroke(color(a.color, a.alpha), a.width, a.style);
+        stroke(parse_color(a.color, a.alpha), a.width, a.style);
     }
 
     void draw(const Bar& a, const std::vector<Prim>&, const Frame& f) {
@@ -409,7 +405,7 @@ class Painter {
         double left = a.align == BarAlign::center ? a.x - a.width / 2 : a.x;
         rect_path(dx(f.px(left)), dy(f.py(a.bottom)), dx(f.px(left + a.width)),
                   dy(f.py(a.bottom + a.height)));
-        fill_and_stroke(color(a.face, a.alpha), color(a.edge, a.alpha), a.edge_width);
+        fill_and_stroke(parse_color(a.face, a.alpha), parse_color(a.edge, a.alpha), a.edge_width);
     }
 
     void draw(const Text& a, const std::vector<Prim>& prepared, const Frame& f) {

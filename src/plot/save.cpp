@@ -20,6 +20,7 @@
 #include "plot/png_writer.hpp"
 #include "quorvane/error.hpp"
 #include "support/file_output.hpp"
+#include "support/unicode.hpp"
 
 namespace quorvane::plot {
 namespace {
@@ -36,23 +37,13 @@ constexpr std::array<std::pair<std::string_view, Format>, 5> FORMATS{{
 constexpr const char* SUPPORTED = "(supported: .png, .pdf, .svg, .ps, .eps)";
 
 Format format_of(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    std::string_view name =
-        std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
-    std::size_t dot = name.rfind('.');
-    // A leading run of points is part of the name, not an extension.
-    bool has_ext = dot != std::string_view::npos &&
-                   name.substr(0, dot).find_first_not_of('.') != std::string_view::npos;
-    std::string ext = has_ext ? std::string(name.substr(dot)) : std::string();
-    std::string lower = ext;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::string ext(support::output_extension(path));
+    std::string lower = support::ascii_lower(ext);
     for (const auto& [e, f] : FORMATS) {
         if (lower == e)
             return f;
     }
-    if (!has_ext)
+    if (ext.empty())
         throw Error("output path '" + path + "' has no format extension " + SUPPORTED);
     throw Error("unsupported output format '" + ext + "' " + SUPPORTED);
 }

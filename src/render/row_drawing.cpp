@@ -18,14 +18,7 @@ double day_of(const Date& d) {
 std::string _row_label_text(const Row& row, const Style& style) {
     if (!support::truthy(style.number_tasks))
         return row.task->name;
-    std::string number = row.number;
-    if (number.find('.') == std::string::npos)
-        number += '.';
-    return number + "  " + row.task->name;
-}
-
-bool row_label_bold(const Task& task, int depth, const Style& style) {
-    return task.bold || (support::truthy(style.bold_tasks) && depth == 0);
+    return outline_label(row.number) + "  " + row.task->name;
 }
 
 void _row_band(plot::Pane& bar_pane, int i, const Style& style) {
@@ -75,7 +68,7 @@ void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const Style& styl
 
 void _draw_milestone(plot::Pane& bar_pane, const Row& row, double y, const Style& style) {
     const Task& task = *row.task;
-    auto date = task.milestone_date ? task.milestone_date : task.start;
+    auto date = task.milestone_day();
     if (!date)
         return;
     double size =

@@ -15,8 +15,6 @@ inline constexpr const char* LABEL_COLOR = "#111111";
 
 // "1.  Design", "1.2  Build", or the bare name when numbering is off.
 std::string _row_label_text(const Row& row, const Style& style);
-// Bold when the task says so, or for top-level rows when bold_tasks is set.
-bool row_label_bold(const Task& task, int depth, const Style& style);
 
 void _row_band(plot::Pane& bar_pane, int i, const Style& style);
 void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row, const Style& style,

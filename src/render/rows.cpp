@@ -139,6 +139,14 @@ std::string _darken(const std::string& hex_color_text, double amount) {
     return hex_color(channels[0], channels[1], channels[2]);
 }
 
+std::string outline_label(const std::string& number) {
+    return number.find('.') == std::string::npos ? number + "." : number;
+}
+
+bool row_label_bold(const Task& task, int depth, const Style& style) {
+    return task.bold || (support::truthy(style.bold_tasks) && depth == 0);
+}
+
 std::string _milestone_marker(const Task& task, const Style& style) {
     if (task.marker && !task.marker->empty())
         return *task.marker;

@@ -18,6 +18,14 @@ struct Row {
     std::vector<std::string> path_key;  // names from the top-level ancestor down to this task
 };
 
+// The outline number as labels show it: a top-level number gets a dot ("3."), deeper ones
+// stand as they are ("3.1").
+std::string outline_label(const std::string& number);
+
+// Row labels and task cells are bold for tasks marked bold, and for top-level tasks while
+// the style's bold_tasks holds.
+bool row_label_bold(const Task& task, int depth, const Style& style);
+
 std::vector<Row> _flatten(const std::vector<Task>& tasks, const Style& style, int depth = 0,
                           int palette_index = 0,
                           const std::optional<std::string>& parent_color = std::nullopt,

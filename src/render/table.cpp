@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "render/footer.hpp"
-#include "render/row_drawing.hpp"
 #include "render/style_values.hpp"
 #include "render/table_columns.hpp"
 #include "render/table_layout.hpp"
@@ -25,12 +24,7 @@ std::optional<ColumnValue> row_value(const Row& row, const ColumnRecord& column)
 }  // namespace
 
 bool has_csv_extension(const std::string& path) {
-    std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
-    std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    bool something_before = name.find_first_not_of('.') < dot;
-    return something_before && support::to_lower(name.substr(dot)) == ".csv";
+    return support::ascii_lower(support::output_extension(path)) == ".csv";
 }
 
 std::vector<Row> _filter_rows_for_table(const std::vector<Row>& rows, bool milestones_only,

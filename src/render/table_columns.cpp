@@ -205,7 +205,7 @@ std::string _format_table_value(const FieldValue& value) {
 }
 
 std::string _row_table_number(const Row& row) {
-    return row.number.find('.') == std::string::npos ? row.number + "." : row.number;
+    return outline_label(row.number);
 }
 
 std::optional<RollupValue> _task_rollup_value(const Task& task, const std::string& field) {
@@ -266,7 +266,7 @@ FontSetting _table_cell_font_props(const Task& task, int depth, const std::strin
                                    const FontSetting& bold) {
     if (field != "task" && field != "name")
         return normal;
-    if (task.bold || (support::truthy(style.bold_tasks) && depth == 0))
+    if (row_label_bold(task, depth, style))
         return bold;
     return normal;
 }

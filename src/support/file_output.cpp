@@ -65,6 +65,16 @@ void write_atomically(const std::string& path,
     }
 }
 
+std::string_view output_extension(std::string_view path) {
+    std::size_t slash = path.rfind('/');
+    std::string_view name = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos ||
+        name.substr(0, dot).find_first_not_of('.') == std::string_view::npos)
+        return {};
+    return name.substr(dot);
+}
+
 void write_text_atomically(const std::string& path, std::string_view data) {
     write_atomically(path, [&](const std::string& temp) {
         std::FILE* file = std::fopen(temp.c_str(), "wb");

@@ -13,6 +13,10 @@ namespace quorvane::support {
 void write_atomically(const std::string& path,
                       const std::function<void(const std::string& temp_path)>& write);
 
+// The extension of the file name at the end of `path` as written, with its dot (".PNG"), or
+// empty when the name has none; points that open a name (".png", "..csv") are part of it.
+std::string_view output_extension(std::string_view path);
+
 // Writes `data` as the whole content of `path`, atomically.
 void write_text_atomically(const std::string& path, std::string_view data);
 
