@@ -16,10 +16,12 @@ namespace {
 
 using namespace quorvane;
 
-// Drops every "id" member below `tasks`, so rows are keyed by their name paths.
+// Drops every "id" member below `tasks`, so rows are keyed by their name paths, and the
+// not_before links that need them.
 void drop_ids(Json& tasks) {
     for (Json& task : tasks) {
         task.erase("id");
+        task.erase("not_before");
         if (task.contains("children"))
             drop_ids(task["children"]);
     }
