@@ -286,6 +286,12 @@ TEST(DrawnCompareTable, StrikeLinesOverRemovedRowsButNotTheirOffset) {
     plot::Figure figure = build_compare_table_figure(pair.rows, pair.planned, pair.actual);
     ASSERT_EQ(figure.texts.size(), 1u);
     EXPECT_EQ(figure.texts[0].text, "Plan vs Actual");
+    // Titles of blanks are no title: no text, and 0.45 in less height.
+    pair.planned.title = " ";
+    pair.actual.title = "\t";
+    plot::Figure untitled = build_compare_table_figure(pair.rows, pair.planned, pair.actual);
+    EXPECT_TRUE(untitled.texts.empty());
+    EXPECT_NEAR(figure.height - untitled.height, 0.45, 1e-9);
     Drawn d = drawn(figure.panes[0]);
     // Rows: Kept, Gone (removed), (New). Gone strikes task, name and description; its
     // owner cell is empty and its offset is never struck.
