@@ -16,13 +16,5 @@ void render_burn_chart(const ChartConfig&, const std::string&, const BurnOptions
 void render_burn_table(const ChartConfig&, const std::string&, const BurnOptions&) {
     not_available("burn table");
 }
-void render_compare_chart(const ChartConfig&, const ChartConfig&, const std::string&,
-                          const ChartOptions&) {
-    not_available("compare chart");
-}
-void render_compare_table(const ChartConfig&, const ChartConfig&, const std::string&,
-                          const TableOptions&) {
-    not_available("compare table");
-}
 
 }  // namespace quorvane

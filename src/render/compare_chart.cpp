@@ -1,0 +1,238 @@
+#include "render/compare_chart.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "render/chart.hpp"
+#include "render/row_drawing.hpp"
+#include "render/style_values.hpp"
+#include "render/text.hpp"
+#include "support/calendar.hpp"
+#include "support/json.hpp"
+
+namespace quorvane::detail {
+namespace {
+
+constexpr double MAX_BAR_HEIGHT = 0.85;
+constexpr double OUTLINE_HEIGHT_FACTOR = 1.18;
+constexpr double FILL_HEIGHT_FACTOR = 0.64;
+constexpr double OUTLINE_MARKER_FACTOR = 1.22;
+constexpr double BAR_OUTLINE_WIDTH = 2.0;
+constexpr double MARKER_OUTLINE_WIDTH = 1.8;
+// Outlines under fills, so an unchanged task reads as a fill in a frame; markers above bars.
+constexpr double Z_PLANNED_BAR = 2.8;
+constexpr double Z_ACTUAL_BAR = 3.2;
+constexpr double Z_PLANNED_MARKER = 4.8;
+constexpr double Z_ACTUAL_MARKER = 5.2;
+
+double day_of(const Date& d) {
+    return static_cast<double>(support::day_number(d));
+}
+
+std::optional<Date> earliest(const std::optional<Date>& x, const std::optional<Date>& y) {
+    if (!x)
+        return y;
+    if (!y)
+        return x;
+    return std::min(*x, *y);
+}
+
+std::optional<Date> latest(const std::optional<Date>& x, const std::optional<Date>& y) {
+    if (!x)
+        return y;
+    if (!y)
+        return x;
+    return std::max(*x, *y);
+}
+
+}  // namespace
+
+double compare_outline_height(const Style& style) {
+    return std::min(MAX_BAR_HEIGHT,
+                    style_number(style.bar_height, "bar_height") * OUTLINE_HEIGHT_FACTOR);
+}
+
+double compare_fill_height(const Style& style) {
+    return std::min(MAX_BAR_HEIGHT,
+                    style_number(style.bar_height, "bar_height") * FILL_HEIGHT_FACTOR);
+}
+
+DateRange _compute_compare_date_range(const std::vector<CompareRow>& rows,
+                                      const ChartConfig& planned, const ChartConfig& actual) {
+    std::optional<Date> first_seen;
+    std::optional<Date> last_seen;
+    auto take = [&](const std::optional<Row>& side) {
+        if (!side)
+            return;
+        for (const std::optional<Date>& d :
+             {side->task->effective_start(), side->task->effective_end()}) {
+            first_seen = earliest(first_seen, d);
+            last_seen = latest(last_seen, d);
+        }
+    };
+    for (const CompareRow& row : rows) {
+        take(row.planned);
+        take(row.actual);
+    }
+    if (!first_seen) {
+        Date today = support::today();
+        first_seen = today;
+        last_seen = support::add_days(today, 30);
+    }
+    std::optional<Date> given_start = earliest(planned.start, actual.start);
+    std::optional<Date> given_end = latest(planned.end, actual.end);
+    Date first = given_start ? *given_start : *first_seen;
+    Date last = given_end ? *given_end : *last_seen;
+    if (!(first < last))
+        last = support::add_days(first, 1);
+    return {first, last};
+}
+
+std::string _compare_row_label_text(const CompareRow& row, const Style& style) {
+    std::string name = _compare_display_name(row);
+    if (!support::truthy(style.number_tasks))
+        return name;
+    std::string number = row.number;
+    if (number.find('.') == std::string::npos)
+        number += '.';
+    return number + "  " + name;
+}
+
+void _draw_compare_row(plot::Pane& label_pane, plot::Pane& bar_pane, const CompareRow& row,
+                       const Style& style, double indent_step, double left_margin_frac,
+                       double figure_width) {
+    double y = row.row_index;
+    double x = left_margin_frac + row.depth * indent_step;
+    FontSetting font{style_number(style.font_size, "font_size"),
+                     row_label_bold(*row.task, row.depth, style)};
+    std::string label = _compare_row_label_text(row, style);
+    label_pane.add(plot::Text{.x = x,
+                              .y = y,
+                              .text = label,
+                              .ha = plot::HAlign::left,
+                              .va = plot::VAlign::center,
+                              .size = font.size,
+                              .bold = font.bold,
+                              .color = LABEL_COLOR,
+                              .clip = plot::Clip::pane});
+    if (row.is_removed())
+        _draw_strike_line(label_pane, figure_width, x, y, label, font);
+    if (row.planned) {
+        if (row.planned->task->milestone) {
+            _draw_compare_milestone(bar_pane, *row.planned, y, style, true);
+        } else {
+            _draw_compare_bar(bar_pane, *row.planned, y, style, true);
+        }
+    }
+    if (row.actual) {
+        if (row.actual->task->milestone) {
+            _draw_compare_milestone(bar_pane, *row.actual, y, style, false);
+        } else {
+            _draw_compare_bar(bar_pane, *row.actual, y, style, false);
+        }
+    }
+}
+
+void _draw_compare_bar(plot::Pane& bar_pane, const Row& side, double y, const Style& style,
+                       bool outlined) {
+    auto start = side.task->effective_start();
+    auto end = side.task->effective_end();
+    if (!start || !end)
+        return;
+    double x0 = day_of(*start);
+    double x1 = *start == *end ? x0 + 1 : day_of(*end);
+    double height = outlined ? compare_outline_height(style) : compare_fill_height(style);
+    plot::RoundedBox box{
+        .x = x0, .y = y - height / 2, .w = x1 - x0, .h = height, .pad = 0.02, .radius = 0.02};
+    if (outlined) {
+        box.face = "none";
+        box.edge = side.color;
+        box.edge_width = BAR_OUTLINE_WIDTH;
+        box.z = Z_PLANNED_BAR;
+        box.alpha = 1.0;
+    } else {
+        box.face = side.color;
+        box.edge = "none";
+        box.z = Z_ACTUAL_BAR;
+        box.alpha = 0.9;
+    }
+    bar_pane.add(box);
+}
+
+void _draw_compare_milestone(plot::Pane& bar_pane, const Row& side, double y, const Style& style,
+                             bool outlined) {
+    const Task& task = *side.task;
+    auto date = task.milestone_date ? task.milestone_date : task.start;
+    if (!date)
+        return;
+    double size =
+        task.marker_size ? *task.marker_size : style_number(style.milestone_size, "milestone_size");
+    std::string color = _milestone_color(side, style);
+    plot::Marker marker{.x = day_of(*date), .y = y, .code = _milestone_marker(task, style)};
+    if (outlined) {
+        marker.size = size * OUTLINE_MARKER_FACTOR;
+        marker.face = "none";
+        marker.edge = color;
+        marker.edge_width = MARKER_OUTLINE_WIDTH;
+        marker.z = Z_PLANNED_MARKER;
+    } else {
+        marker.size = size;
+        marker.face = color;
+        marker.edge = "none";
+        marker.z = Z_ACTUAL_MARKER;
+    }
+    bar_pane.add(marker);
+}
+
+plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartConfig& actual,
+                                        const ChartOptions& options) {
+    const Style& style = planned.style;
+    std::vector<CompareRow> rows = _prepare_compare_rows(planned, actual, options.render_depth);
+    std::string title = _compare_title(planned, actual);
+    int n = static_cast<int>(rows.size());
+    ChartPage page = chart_page(style, n, !title.empty());
+
+    std::vector<LabelLine> lines;
+    lines.reserve(rows.size());
+    for (const CompareRow& row : rows) {
+        lines.push_back(LabelLine{row.depth, row_label_bold(*row.task, row.depth, style),
+                                  _compare_row_label_text(row, style)});
+    }
+    ChartLabelLayout layout = compute_label_layout(lines, style, page.width);
+
+    plot::Figure figure{
+        .width = page.width, .height = page.height, .background = color_text(style.background)};
+    add_chart_panes(figure, page, layout.label_fraction);
+    plot::Pane& label_pane = figure.panes[0];
+    plot::Pane& bar_pane = figure.panes[1];
+
+    DateRange range = pad_and_snap(_compute_compare_date_range(rows, planned, actual), style);
+    double y_low = -0.5;
+    double y_high = page.n - 0.5;
+    _style_label_axis(label_pane, y_low, y_high);
+    _style_bar_axis(bar_pane, range.first, range.last, y_low, y_high, style);
+
+    _draw_date_line(bar_pane, options.date_line, options.date_line_color);
+    for (int i = 1; i < n; i += 2)
+        _row_band(bar_pane, i, style);
+    for (const CompareRow& row : rows) {
+        _draw_compare_row(label_pane, bar_pane, row, style, layout.indent_step,
+                          layout.left_margin_frac, page.width);
+    }
+    if (page.title_present)
+        add_chart_title(figure, page, title, style);
+    return figure;
+}
+
+}  // namespace quorvane::detail
+
+namespace quorvane {
+
+void render_compare_chart(const ChartConfig& planned_config, const ChartConfig& actual_config,
+                          const std::string& output_path, const ChartOptions& options) {
+    plot::Figure figure =
+        detail::build_compare_chart_figure(planned_config, actual_config, options);
+    plot::save(figure, output_path, options.dpi);
+}
+
+}  // namespace quorvane

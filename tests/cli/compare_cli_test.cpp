@@ -1,0 +1,103 @@
+// The two compare modes of the built program: exit status, messages and the CSV file.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string DATA = QUORVANE_TEST_DATA;
+const std::string PLANNED = DATA + "/compare_planned.json";
+const std::string ACTUAL = DATA + "/compare_actual.json";
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class CompareCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quorvane-compare-cli-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the program in the temporary folder; arguments are plain paths and words.
+    Result run(const std::string& args) {
+        std::string command =
+            "cd '" + dir_.string() + "' && '" + QUORVANE_BIN + "' " + args + " >.stdout 2>.stderr";
+        int raw = std::system(command.c_str());
+        Result result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = slurp(dir_ / ".stdout");
+        result.err = slurp(dir_ / ".stderr");
+        return result;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CompareCli, TableCsvAndChartImage) {
+    Result table = run(PLANNED + " cmp.csv --table --compare " + ACTUAL);
+    EXPECT_EQ(table.status, 0);
+    EXPECT_EQ(table.out, "Compare table saved to cmp.csv\n");
+    EXPECT_EQ(table.err, "");
+    EXPECT_EQ(slurp(dir_ / "cmp.csv"), slurp(DATA + "/compare.csv"));
+
+    Result chart = run("-c " + ACTUAL + " " + PLANNED + " cmp.png --dpi 50");
+    EXPECT_EQ(chart.status, 0);
+    EXPECT_EQ(chart.out, "Compare chart saved to cmp.png\n");
+    EXPECT_EQ(slurp(dir_ / "cmp.png").substr(1, 3), "PNG");
+
+    Result milestones = run(PLANNED + " m.csv --table --milestones-only --compare " + ACTUAL);
+    EXPECT_EQ(milestones.status, 0);
+    EXPECT_EQ(slurp(dir_ / "m.csv"),
+              "Task,Name,Description,Owner,Cost,Offset\r\n4.,Handover,,,,+1mo\r\n");
+}
+
+TEST_F(CompareCli, FailuresNameTheTargetAndWriteNothing) {
+    struct Case {
+        std::string args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {PLANNED + " x.csv --table -r -1 --compare " + ACTUAL,
+         "error: failed to render compare table: render_depth must be >= 0\n"},
+        {PLANNED + " x.png -r -1 --compare " + ACTUAL,
+         "error: failed to render compare chart: render_depth must be >= 0\n"},
+        {DATA + "/empty.json x.csv --table --compare " + DATA + "/empty.json",
+         "error: failed to render compare table: No tasks to render.\n"},
+        {PLANNED + " x.png --milestones-only --compare " + ACTUAL,
+         "error: failed to render compare chart: --milestones-only requires --table\n"},
+        {PLANNED + " x.csv --table --compare missing.json",
+         "error: compare input file not found: missing.json\n"},
+    };
+    for (const Case& c : cases) {
+        Result result = run(c.args);
+        EXPECT_EQ(result.status, 1) << c.args;
+        EXPECT_EQ(result.out, "") << c.args;
+        EXPECT_EQ(result.err, c.err) << c.args;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "x.csv"));
+    EXPECT_FALSE(fs::exists(dir_ / "x.png"));
+}
+
+}  // namespace
