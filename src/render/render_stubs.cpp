@@ -10,12 +10,6 @@ namespace {
 }
 }  // namespace
 
-void render_burn_chart(const ChartConfig&, const std::string&, const BurnOptions&) {
-    not_available("burn chart");
-}
-void render_burn_table(const ChartConfig&, const std::string&, const BurnOptions&) {
-    not_available("burn table");
-}
 void render_compare_chart(const ChartConfig&, const ChartConfig&, const std::string&,
                           const ChartOptions&) {
     not_available("compare chart");
