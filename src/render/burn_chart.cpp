@@ -22,10 +22,31 @@ constexpr double LABEL_ROTATION = 35;
 // Grid lines lie under the bars (z 1); the frame and the outward tick marks stay on top,
 // where no bar can reach the marks.
 constexpr double GRID_Z = 0.5;
+constexpr double VALUE_MARGIN = 0.05;
 
 // Bars are placed in binary floating point; amounts stay decimal up to this point.
 double to_double(const Decimal& value) {
     return std::strtod(value.to_string().c_str(), nullptr);
+}
+
+// The value range: 0 stays a range end and each open side gets a 5 % margin. Zero-height
+// bars stacked on others are no edges here (the facility would keep their bottom as an end
+// and let the highest stack touch the frame).
+void set_value_range(plot::Pane& pane, const std::vector<plot::Bar>& bars) {
+    double lo = 0;
+    double hi = 0;
+    for (const plot::Bar& bar : bars) {
+        lo = std::min({lo, bar.bottom, bar.bottom + bar.height});
+        hi = std::max({hi, bar.bottom, bar.bottom + bar.height});
+    }
+    double span = hi - lo;
+    if (!(span > 0)) {
+        pane.y_bottom = 0;
+        pane.y_top = 1;
+        return;
+    }
+    pane.y_bottom = lo < 0 ? lo - VALUE_MARGIN * span : 0;
+    pane.y_top = hi > 0 ? hi + VALUE_MARGIN * span : 0;
 }
 
 }  // namespace
@@ -68,20 +89,25 @@ plot::Figure build_burn_chart_figure(const BurnMatrix& matrix) {
     bool only_total = matrix.only_total();
     double edge_width = only_total ? TOTAL_EDGE_WIDTH : STACK_EDGE_WIDTH;
     std::vector<double> running(n, 0.0);
+    std::vector<plot::Bar> bars;
+    bars.reserve(n * s);
     for (const BurnSeries& series : matrix.series) {
         for (std::size_t b = 0; b < n; ++b) {
             double value = to_double(series.values[b] * matrix.display_factor);
-            pane.add(plot::Bar{.x = static_cast<double>(b),
-                               .width = BAR_WIDTH,
-                               .bottom = running[b],
-                               .height = value,
-                               .face = series.color,
-                               .edge = "white",
-                               .edge_width = edge_width});
+            bars.push_back(plot::Bar{.x = static_cast<double>(b),
+                                     .width = BAR_WIDTH,
+                                     .bottom = running[b],
+                                     .height = value,
+                                     .face = series.color,
+                                     .edge = "white",
+                                     .edge_width = edge_width});
             running[b] += value;
         }
     }
-    plot::autoscale_bars(pane);
+    for (const plot::Bar& bar : bars)
+        pane.add(bar);
+    plot::autoscale_bars(pane);  // the bucket range
+    set_value_range(pane, bars);
 
     plot::Axis& x_axis = pane.x_axis;
     for (std::size_t b = 0; b < n; ++b) {

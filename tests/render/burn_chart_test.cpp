@@ -198,6 +198,36 @@ TEST(BurnChart, NegativeValuesDrawDownwardsAndLowerTheStack) {
     EXPECT_DOUBLE_EQ(bars[1].height, -40);
     EXPECT_DOUBLE_EQ(bars[2].bottom, 60);
     EXPECT_DOUBLE_EQ(bars[2].height, 5);
+    EXPECT_DOUBLE_EQ(f.panes[0].y_bottom, 0);
+    EXPECT_DOUBLE_EQ(f.panes[0].y_top, 105);
+}
+
+TEST(BurnChart, ValueRangeKeepsZeroAndAddsAMarginOnOpenSides) {
+    struct Case {
+        std::string what;
+        std::string plan_json;
+        double y_bottom;
+        double y_top;
+    };
+    const std::vector<Case> cases = {
+        // January's stack ends in B's empty bar at 100: still a margin above it.
+        {"zero-height bar on the highest stack", R"({"tasks": [
+            {"name": "A", "cost": 100, "start": "2024-01-01"},
+            {"name": "B", "cost": 10, "start": "2024-02-01"}]})",
+         0, 105},
+        {"only negative amounts",
+         R"({"tasks": [{"name": "A", "cost": -20, "start": "2024-01-01"}]})", -21, 0},
+        {"both signs", R"({"tasks": [{"name": "A", "cost": -20, "start": "2024-01-01"},
+                                     {"name": "B", "cost": 80, "start": "2024-02-01"}]})",
+         -25, 85},
+        {"only zeros", R"({"tasks": [{"name": "A", "cost": 0, "start": "2024-01-01"}]})", 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plot::Figure f = chart(c.plan_json);
+        EXPECT_DOUBLE_EQ(f.panes[0].y_bottom, c.y_bottom);
+        EXPECT_DOUBLE_EQ(f.panes[0].y_top, c.y_top);
+    }
 }
 
 TEST(BurnChart, TitlesFromFieldPeriodAndDescription) {
