@@ -1,6 +1,7 @@
 #include "render/burn_table.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "quorvane/quorvane.hpp"
 #include "render/rows.hpp"
@@ -18,6 +19,20 @@ constexpr double NAME_SHARE = 0.24;
 constexpr double BUCKETS_SHARE = 0.68;
 constexpr double TASK_TINT = 0.78;
 constexpr double TABLE_TOP = 0.92;  // of the pane's height; the strip above stays empty
+// A cell's text needs its own width plus a tenth of the cell's width on either side.
+constexpr double TEXT_ROOM = 1.2;
+
+double needed_over_room(const plot::Table& table, double table_width, double size) {
+    double worst = 0;
+    for (const auto& row : table.rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            double room = table.column_shares[c] * table_width;
+            double needed = TEXT_ROOM * plot::measure_text_width_in(row[c].text, size, row[c].bold);
+            worst = std::max(worst, needed / room);
+        }
+    }
+    return worst;
+}
 
 }  // namespace
 
@@ -67,6 +82,17 @@ std::string burn_table_csv(const BurnMatrix& matrix) {
 void _write_burn_table_csv(const BurnMatrix& matrix, const std::string& output_path) {
     // Built whole in memory first: a cell that fails leaves no half-written file behind.
     support::write_text_atomically(output_path, burn_table_csv(matrix));
+}
+
+double burn_table_font_size(const plot::Table& table, double table_width, double font_size) {
+    double worst = needed_over_room(table, table_width, font_size);
+    if (worst <= 1)
+        return font_size;
+    // Widths grow in proportion to the size: jump close to the fitting step, then make sure.
+    double size = std::max(1.0, font_size - std::ceil(font_size - font_size / worst));
+    while (size > 1 && needed_over_room(table, table_width, size) > 1)
+        size = std::max(1.0, size - 1);
+    return size;
 }
 
 std::vector<double> burn_column_shares(std::size_t bucket_count) {
@@ -119,6 +145,7 @@ plot::Figure build_burn_table_figure(const BurnMatrix& matrix) {
     }
     if (!grid.footer.empty())
         table.rows.push_back(heading_row(grid.footer));
+    table.font_size = burn_table_font_size(table, pane.width * width, font_size);
     pane.add(std::move(table));
 
     if (!matrix.title.empty()) {

@@ -32,6 +32,11 @@ void _write_burn_table_csv(const BurnMatrix& matrix, const std::string& output_p
 // Task, Name and the bucket columns as shares of the table width.
 std::vector<double> burn_column_shares(std::size_t bucket_count);
 
+// The cell font size: `font_size`, or when some text does not fit its cell with a tenth of
+// the cell's width free on either side, the largest size a whole number of points smaller at
+// which every text fits (1 at least). `table_width` in inches.
+double burn_table_font_size(const plot::Table& table, double table_width, double font_size);
+
 // The drawn table as a scene, without writing anything.
 plot::Figure build_burn_table_figure(const BurnMatrix& matrix);
 

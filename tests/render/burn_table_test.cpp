@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -262,6 +263,36 @@ TEST(DrawnBurnTable, StyleColoursAndTotalRow) {
     EXPECT_EQ(table.rows[1][1].fill, "#FFFFF0");
     EXPECT_EQ(table.edge, "red");
     EXPECT_EQ(f.background, "#FFFFF0");
+}
+
+TEST(DrawnBurnTable, FontShrinksUntilEveryTextFitsItsCell) {
+    // Nine weekly columns: "Week of 2025-01-06" in bold cannot fit 0.68 / 9 of the table at
+    // 12 points.
+    std::string weekly = R"({"tasks": [
+        {"name": "Alpha", "cost": "$12,000", "start": "2025-01-06", "end": "2025-03-03"}]})";
+    plot::Figure f = table_figure(weekly, "week");
+    plot::Table table = only_table(f);
+    ASSERT_EQ(table.column_shares.size(), 10u);
+    double table_width = f.panes[0].width * f.width;
+    auto fits = [&](double size) {
+        for (const auto& row : table.rows) {
+            for (std::size_t c = 0; c < row.size(); ++c) {
+                double needed = 1.2 * plot::measure_text_width_in(row[c].text, size, row[c].bold);
+                if (needed > table.column_shares[c] * table_width)
+                    return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_LT(table.font_size, 12);
+    EXPECT_GE(table.font_size, 1);
+    EXPECT_DOUBLE_EQ(table.font_size, std::round(table.font_size));  // whole steps from 12
+    EXPECT_TRUE(fits(table.font_size));
+    EXPECT_FALSE(fits(table.font_size + 1));
+    EXPECT_DOUBLE_EQ(burn_table_font_size(table, table_width, 12), table.font_size);
+    // Texts that fit keep the style's size, fractions included.
+    EXPECT_DOUBLE_EQ(burn_table_font_size(table, table_width * 10, 12.5), 12.5);
+    EXPECT_DOUBLE_EQ(burn_table_font_size(table, 0.01, 12), 1);
 }
 
 TEST(DrawnBurnTable, TitleUntrimmed) {
