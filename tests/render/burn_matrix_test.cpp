@@ -169,6 +169,25 @@ TEST(BurnMatrix, UnevenSplitShowsRoundedAndSumsBeforeRounding) {
     EXPECT_EQ(_format_burn_amount(sum, m.spec, m.display_factor), "1000");
 }
 
+TEST(BurnAmounts, FormatterWritesWhatEachAmountWouldShow) {
+    BurnMatrix m = _build_burn_matrix(
+        plan(one_task(R"("$1,200.50")", R"(, "start": "2024-01-01")")), "cost", "day", 0, "0.001");
+    BurnMatrix unscaled = m;
+    unscaled.display_factor = support::Decimal(1);
+    for (const char* text :
+         {"0", "-0", "0.000", "0E+5", "1234.5", "-0.004", "-1234567.891", "0.0000001"}) {
+        SCOPED_TRACE(text);
+        support::Decimal amount = support::Decimal::parse(text).value();
+        for (const BurnMatrix* matrix : {&m, &unscaled}) {
+            EXPECT_EQ(BurnAmountFormatter(*matrix)(amount),
+                      _format_burn_amount(amount, matrix->spec, matrix->display_factor));
+        }
+    }
+    EXPECT_EQ(BurnAmountFormatter(m)(support::Decimal(0)), "$0.00");
+    EXPECT_EQ(BurnAmountFormatter(m)(support::Decimal::parse("-1234567.891").value()),
+              "-$1,234.56789");
+}
+
 // Phase A without a value (A1 100 in January, A2 200 in February); Phase B with 50 of its
 // own and B1 with 10, both over March 2024.
 const char* const TREE = R"({"style": {"subtask_lightening_pct": 50}, "tasks": [
