@@ -10,7 +10,6 @@
 #include "support/json.hpp"
 
 namespace quorvane::detail {
-namespace {
 
 std::vector<std::string> palette_of(const Style& style) {
     if (!support::truthy(style.colors))
@@ -29,6 +28,8 @@ double lightening_amount(const Style& style) {
     double pct = style_number(style.subtask_lightening_pct, "subtask_lightening_pct");
     return std::clamp(pct, 0.0, 100.0) / 100.0;
 }
+
+namespace {
 
 // Reads a group of one or two hexadecimal digits; -1 when empty or unreadable.
 int read_hex(std::string_view group) {

@@ -35,6 +35,11 @@ std::vector<Row> _flatten(const std::vector<Task>& tasks, const Style& style, in
 // Rows of the description down to render_depth (0: all); never empty.
 std::vector<Row> _prepare_rows(const ChartConfig& config, int render_depth);
 
+// The style's colors, or the single default blue when the list is empty or null.
+std::vector<std::string> palette_of(const Style& style);
+// subtask_lightening_pct held to 0..100, as a share (0..1).
+double lightening_amount(const Style& style);
+
 // Towards white by `amount` (0..1); only "#rrggbb" colours change.
 std::string _lighten(const std::string& color, double amount = 0.0);
 // Towards black by `amount`.

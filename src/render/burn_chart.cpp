@@ -1,0 +1,165 @@
+#include "render/burn_chart.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "quorvane/quorvane.hpp"
+#include "render/style_values.hpp"
+#include "render/table_columns.hpp"
+#include "support/json.hpp"
+#include "support/unicode.hpp"
+
+namespace quorvane::detail {
+
+using support::Decimal;
+
+namespace {
+
+constexpr double BAR_WIDTH = 0.72;
+constexpr double TOTAL_EDGE_WIDTH = 0.8;
+constexpr double STACK_EDGE_WIDTH = 0.7;
+constexpr double LABEL_ROTATION = 35;
+// Grid lines lie under the bars (z 1); the frame and the outward tick marks stay on top,
+// where no bar can reach the marks.
+constexpr double GRID_Z = 0.5;
+constexpr double VALUE_MARGIN = 0.05;
+
+// Bars are placed in binary floating point; amounts stay decimal up to this point.
+double to_double(const Decimal& value) {
+    return std::strtod(value.to_string().c_str(), nullptr);
+}
+
+// The value range: 0 stays a range end and each open side gets a 5 % margin. Zero-height
+// bars stacked on others are no edges here (the facility would keep their bottom as an end
+// and let the highest stack touch the frame).
+void set_value_range(plot::Pane& pane, const std::vector<plot::Bar>& bars) {
+    double lo = 0;
+    double hi = 0;
+    for (const plot::Bar& bar : bars) {
+        lo = std::min({lo, bar.bottom, bar.bottom + bar.height});
+        hi = std::max({hi, bar.bottom, bar.bottom + bar.height});
+    }
+    double span = hi - lo;
+    if (!(span > 0)) {
+        pane.y_bottom = 0;
+        pane.y_top = 1;
+        return;
+    }
+    pane.y_bottom = lo < 0 ? lo - VALUE_MARGIN * span : 0;
+    pane.y_top = hi > 0 ? hi + VALUE_MARGIN * span : 0;
+}
+
+}  // namespace
+
+std::string _burn_series_label(const BurnSeries& series, const Style& style) {
+    if (series.number.empty() || !support::truthy(style.number_tasks))
+        return series.name;
+    std::string number = series.number;
+    if (number.find('.') == std::string::npos)
+        number += '.';
+    return number + "  " + series.name;
+}
+
+std::string burn_axis_title(const BurnMatrix& matrix) {
+    return _default_table_title(matrix.field) + " per " + burn_period_title(matrix.period);
+}
+
+std::string burn_chart_title(const BurnMatrix& matrix) {
+    std::string title =
+        matrix.title.empty() ? _default_table_title(matrix.field) : support::strip(matrix.title);
+    return title + " Burn by " + burn_period_title(matrix.period);
+}
+
+plot::Figure build_burn_chart_figure(const BurnMatrix& matrix) {
+    const Style& style = matrix.style;
+    const auto n = matrix.periods.size();
+    const auto s = matrix.series.size();
+    double font_size = style_number(style.font_size, "font_size");
+    double small_size = std::max(font_size - 1, 8.0);
+    double width =
+        std::max(style_number(style.width, "width"), 4.5 + static_cast<double>(n) * 0.65);
+    double height = std::max(4.8, 3.6 + static_cast<double>(s - 1) * 0.2);
+    std::string background = color_text(style.background);
+
+    plot::Figure figure{.width = width, .height = height, .background = background};
+    bool legend = s > 1;
+    plot::Pane& pane = figure.add_pane(plot::pane_by_edges(0.1, legend ? 0.8 : 0.96, 0.22, 0.88));
+    pane.background = background;
+
+    bool only_total = matrix.only_total();
+    double edge_width = only_total ? TOTAL_EDGE_WIDTH : STACK_EDGE_WIDTH;
+    std::vector<double> running(n, 0.0);
+    std::vector<plot::Bar> bars;
+    bars.reserve(n * s);
+    for (const BurnSeries& series : matrix.series) {
+        for (std::size_t b = 0; b < n; ++b) {
+            double value = to_double(series.values[b] * matrix.display_factor);
+            bars.push_back(plot::Bar{.x = static_cast<double>(b),
+                                     .width = BAR_WIDTH,
+                                     .bottom = running[b],
+                                     .height = value,
+                                     .face = series.color,
+                                     .edge = "white",
+                                     .edge_width = edge_width});
+            running[b] += value;
+        }
+    }
+    for (const plot::Bar& bar : bars)
+        pane.add(bar);
+    plot::autoscale_bars(pane);  // the bucket range
+    set_value_range(pane, bars);
+
+    plot::Axis& x_axis = pane.x_axis;
+    for (std::size_t b = 0; b < n; ++b) {
+        x_axis.major.push_back(static_cast<double>(b));
+        x_axis.labels.push_back(matrix.periods[b].label);
+    }
+    x_axis.label_size = small_size;
+    x_axis.label_rotation = LABEL_ROTATION;
+    x_axis.label_ha = plot::HAlign::right;
+
+    plot::Axis& y_axis = pane.y_axis;
+    y_axis.major = plot::nice_ticks(pane.y_bottom, pane.y_top);
+    DisplayFormat display = _numeric_display_spec(matrix.spec, matrix.display_factor);
+    y_axis.label_fn = [display](double position) {
+        // Through the shortest text that reads back to the position: 0.1 is 0.1, not the
+        // binary fraction nearest to it.
+        auto amount = Decimal::parse(support::format_double(position));
+        return amount ? _format_numeric_table_value(*amount, display) : std::string();
+    };
+    y_axis.title = burn_axis_title(matrix);
+    y_axis.title_size = font_size;
+    std::string grid_color = color_text(style.grid_color);
+    for (double y : y_axis.major) {
+        pane.add(plot::HLine{.y = y, .color = grid_color, .width = 1.0, .z = GRID_Z, .alpha = 0.8});
+    }
+
+    pane.title = burn_chart_title(matrix);
+    pane.title_size = font_size + 2;
+    pane.title_bold = true;
+
+    if (legend) {
+        plot::Legend entries{.x = 1.01, .y = 1.0, .coords = plot::Coords::pane, .size = small_size};
+        for (const BurnSeries& series : matrix.series) {
+            entries.entries.push_back(plot::LegendEntry{.label = _burn_series_label(series, style),
+                                                        .face = series.color,
+                                                        .edge = "white",
+                                                        .edge_width = edge_width});
+        }
+        pane.legend = std::move(entries);
+    }
+    return figure;
+}
+
+}  // namespace quorvane::detail
+
+namespace quorvane {
+
+void render_burn_chart(const ChartConfig& config, const std::string& output_path,
+                       const BurnOptions& options) {
+    detail::BurnMatrix matrix = detail::_build_burn_matrix(
+        config, options.field, options.period, options.group_by, options.display_factor);
+    plot::save(detail::build_burn_chart_figure(matrix), output_path, options.dpi);
+}
+
+}  // namespace quorvane

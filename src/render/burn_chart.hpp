@@ -1,0 +1,24 @@
+// The burn chart: one stacked bar per period bucket of the burn matrix, series in their
+// colours, amounts on the vertical axis in the field's own format.
+#pragma once
+
+#include <string>
+
+#include "plot/figure.hpp"
+#include "quorvane/models.hpp"
+#include "render/burn_matrix.hpp"
+
+namespace quorvane::detail {
+
+// "1.  Phase A", "1.2  A2"; the name alone without a number or with number_tasks off.
+std::string _burn_series_label(const BurnSeries& series, const Style& style);
+
+// "{field title} per {period title}", such as "Labor Cost per Quarter".
+std::string burn_axis_title(const BurnMatrix& matrix);
+// "{title} Burn by {period title}", with the field title when the description has no title.
+std::string burn_chart_title(const BurnMatrix& matrix);
+
+// The chart as a scene, without writing anything.
+plot::Figure build_burn_chart_figure(const BurnMatrix& matrix);
+
+}  // namespace quorvane::detail

@@ -1,0 +1,416 @@
+#include "render/burn_matrix.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <utility>
+
+#include "quorvane/quorvane.hpp"
+#include "render/rows.hpp"
+#include "render/style_values.hpp"
+#include "render/table_columns.hpp"
+#include "support/calendar.hpp"
+#include "support/json.hpp"
+#include "support/unicode.hpp"
+
+namespace quorvane::detail {
+
+using support::Decimal;
+
+namespace {
+
+const char* const PERIOD_MESSAGE = "burn period must be one of day, week, month, quarter, or year";
+const char* const NEGATIVE_DEPTH_MESSAGE = "burn group depth must be >= 0";
+const char* const GROUP_MESSAGE =
+    "burn group must be 'total', 'leaf', or a non-negative integer depth";
+
+Date first_of_month(const Date& d) {
+    return Date(d.year(), d.month(), std::chrono::day(1));
+}
+
+// A non-negative depth from a text of decimal digits of any script; saturates, since a depth
+// beyond every lineage means the same as any other such depth.
+std::optional<std::int64_t> digits_value(std::string_view text) {
+    std::u32string chars = support::utf8_decode(text);
+    if (chars.empty())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char32_t c : chars) {
+        int digit = support::digit_value(c);
+        if (digit < 0)
+            return std::nullopt;
+        constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+        value = value > (MAX - digit) / 10 ? MAX : value * 10 + digit;
+    }
+    return value;
+}
+
+// The walk behind _collect_burn_sources: pre-order, one palette counter for every task.
+struct SourceWalk {
+    const std::string& field;
+    const std::vector<std::string> palette;
+    const double lightening;
+    std::size_t palette_counter = 0;
+    std::vector<BurnAncestor> lineage{};
+    std::vector<BurnSource> sources{};
+
+    void run(const std::vector<Task>& tasks, int depth, const std::string* parent_color,
+             const std::string& number_prefix) {
+        int position = 0;
+        for (const Task& task : tasks) {
+            ++position;
+            std::string color;
+            if (support::truthy(task.color)) {
+                color = color_text(task.color);
+            } else if (depth > 0 && parent_color != nullptr && !parent_color->empty()) {
+                color = _lighten(*parent_color, lightening);
+            } else {
+                // Unlike row flattening, a palette colour taken below the top level moves the
+                // counter on for every later task, top-level ones included.
+                color = palette[palette_counter % palette.size()];
+                ++palette_counter;
+            }
+            std::string number = number_prefix + std::to_string(position);
+            lineage.push_back(BurnAncestor{depth, task.name, number, color});
+            FieldValue raw = _task_field_value(task, field);
+            if (const Json* json = std::get_if<Json>(&raw)) {
+                if (auto value = _parse_numeric_table_value(*json))
+                    add_source(task, depth, number, color, std::move(*value));
+            }
+            run(task.children, depth + 1, &color, number + ".");
+            lineage.pop_back();
+        }
+    }
+
+    void add_source(const Task& task, int depth, const std::string& number,
+                    const std::string& color, NumericValue value) {
+        auto span = _task_burn_span(task);
+        if (!span) {
+            throw Error("Task " + support::in_quotes(task.name) + " has numeric field " +
+                        support::in_quotes(field) + " but no dates for burn allocation");
+        }
+        Decimal amount = value.amount;
+        sources.push_back(BurnSource{&task, depth, task.name, number, color, std::move(amount),
+                                     std::move(value), span->start, span->end, lineage});
+    }
+};
+
+// Buckets from `start` (a period start) to `end`, counted without making them.
+std::int64_t period_count(const Date& start, const Date& end, BurnPeriod period) {
+    std::int64_t days = support::day_number(end) - support::day_number(start);
+    std::int64_t months = (static_cast<int>(end.year()) - static_cast<int>(start.year())) * 12LL +
+                          static_cast<unsigned>(end.month()) -
+                          static_cast<unsigned>(start.month()) + (end.day() > start.day() ? 1 : 0);
+    switch (period) {
+        case BurnPeriod::day:
+            return days;
+        case BurnPeriod::week:
+            return (days + 6) / 7;
+        case BurnPeriod::month:
+            return months;
+        case BurnPeriod::quarter:
+            return (months + 2) / 3;
+        case BurnPeriod::year:
+            break;
+    }
+    return (months + 11) / 12;
+}
+
+// rate × days for the overlap lengths of one source; a source meets few distinct lengths
+// (1 for days, up to 7 for weeks, 28 to 31 and two partial ones for months).
+class ProductCache {
+  public:
+    explicit ProductCache(const Decimal& rate) : rate_(rate) {}
+    const Decimal& operator()(long days) {
+        for (const auto& [d, product] : products_) {
+            if (d == days)
+                return product;
+        }
+        products_.emplace_back(days, rate_ * Decimal(days));
+        return products_.back().second;
+    }
+
+  private:
+    const Decimal& rate_;
+    std::vector<std::pair<long, Decimal>> products_;
+};
+
+}  // namespace
+
+std::string burn_period_name(BurnPeriod period) {
+    switch (period) {
+        case BurnPeriod::day:
+            return "day";
+        case BurnPeriod::week:
+            return "week";
+        case BurnPeriod::month:
+            return "month";
+        case BurnPeriod::quarter:
+            return "quarter";
+        case BurnPeriod::year:
+            break;
+    }
+    return "year";
+}
+
+std::string burn_period_title(BurnPeriod period) {
+    std::string name = burn_period_name(period);
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
+std::string burn_group_text(const BurnGroupBy& group) {
+    switch (group.kind) {
+        case BurnGroupKind::total:
+            return "total";
+        case BurnGroupKind::leaf:
+            return "leaf";
+        case BurnGroupKind::depth:
+            break;
+    }
+    return std::to_string(group.depth);
+}
+
+BurnPeriod _normalize_burn_period(const Json& period) {
+    auto unit = tick_unit_of(support::text_form(period));
+    if (!unit)
+        throw Error(PERIOD_MESSAGE);
+    return *unit;
+}
+
+BurnGroupBy _normalize_burn_group_by(const Json& group) {
+    if (group.is_number_unsigned()) {
+        std::uint64_t depth = group.get<std::uint64_t>();
+        return {BurnGroupKind::depth,
+                static_cast<std::int64_t>(std::min<std::uint64_t>(
+                    depth, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())))};
+    }
+    if (group.is_number_integer()) {
+        std::int64_t depth = group.get<std::int64_t>();
+        if (depth < 0)
+            throw Error(NEGATIVE_DEPTH_MESSAGE);
+        return {BurnGroupKind::depth, depth};
+    }
+    std::string text = support::to_lower(support::strip(support::text_form(group)));
+    if (text.empty() || text == "0")
+        return {BurnGroupKind::depth, 0};
+    if (text == "total" || text == "sum")
+        return {BurnGroupKind::total, 0};
+    if (text == "leaf" || text == "leaves" || text == "all")
+        return {BurnGroupKind::leaf, 0};
+    if (auto depth = digits_value(text))
+        return {BurnGroupKind::depth, *depth};
+    throw Error(GROUP_MESSAGE);
+}
+
+Date _next_period_start(const Date& d, BurnPeriod period) {
+    switch (period) {
+        case BurnPeriod::day:
+            return support::add_days(d, 1);
+        case BurnPeriod::week:
+            return support::add_days(d, 7);
+        case BurnPeriod::month:
+            return support::add_months(first_of_month(d), 1);
+        case BurnPeriod::quarter:
+            return support::add_months(first_of_month(d), 3);
+        case BurnPeriod::year:
+            break;
+    }
+    return support::add_years(Date(d.year(), std::chrono::January, std::chrono::day(1)), 1);
+}
+
+Date _next_period_start(const Date& d, const Json& period) {
+    return _next_period_start(d, _normalize_burn_period(period));
+}
+
+std::string _format_period_label(const Date& start, BurnPeriod period) {
+    switch (period) {
+        case BurnPeriod::day:
+            return support::iso_date(start);
+        case BurnPeriod::week:
+            return "Week of " + support::iso_date(start);
+        case BurnPeriod::month:
+            return support::iso_date(start).substr(0, 7);
+        case BurnPeriod::quarter: {
+            unsigned quarter = (static_cast<unsigned>(start.month()) - 1) / 3 + 1;
+            return std::to_string(static_cast<int>(start.year())) + "-Q" + std::to_string(quarter);
+        }
+        case BurnPeriod::year:
+            break;
+    }
+    return std::to_string(static_cast<int>(start.year()));
+}
+
+std::string _format_period_label(const Date& start, const Json& period) {
+    return _format_period_label(start, _normalize_burn_period(period));
+}
+
+std::optional<BurnSpan> _task_burn_span(const Task& task) {
+    std::optional<Date> start = task.effective_start();
+    if (task.milestone) {
+        if (!start)
+            return std::nullopt;
+        return BurnSpan{*start, support::add_days(*start, 1)};
+    }
+    std::optional<Date> end = task.effective_end();
+    if (!start && !end)
+        return std::nullopt;
+    if (!start)
+        start = end;
+    if (!end || *end <= *start)
+        end = support::add_days(*start, 1);
+    return BurnSpan{*start, *end};
+}
+
+std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks, const Style& style,
+                                              const std::string& field) {
+    SourceWalk walk{field, palette_of(style), lightening_amount(style)};
+    walk.run(tasks, 0, nullptr, "");
+    return std::move(walk.sources);
+}
+
+BurnSeriesInfo _burn_series_for_source(const BurnSource& source, const BurnGroupBy& group) {
+    if (group.kind == BurnGroupKind::total)
+        return {BURN_TOTAL_KEY, "", "Total", -1, source.color};
+    const BurnAncestor* entry = &source.ancestors.back();
+    if (group.kind == BurnGroupKind::depth &&
+        group.depth < static_cast<std::int64_t>(source.ancestors.size())) {
+        entry = &source.ancestors[static_cast<std::size_t>(group.depth)];
+    }
+    return {entry->number, entry->number, entry->name, entry->depth, entry->color};
+}
+
+BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& field,
+                              const Json& period_raw, const Json& group_raw,
+                              const Json& display_factor) {
+    BurnMatrix matrix;
+    matrix.field = field;
+    matrix.period = _normalize_burn_period(period_raw);
+    matrix.group_by = _normalize_burn_group_by(group_raw);
+    matrix.display_factor = _coerce_display_factor(display_factor);
+    std::vector<BurnSource> sources = _collect_burn_sources(config.tasks, config.style, field);
+    if (sources.empty()) {
+        throw Error("No numeric " + support::in_quotes(field) +
+                    " values available for burn output");
+    }
+    std::vector<NumericFormat> formats;
+    formats.reserve(sources.size());
+    for (const BurnSource& source : sources)
+        formats.push_back(source.spec.format());
+    auto merged = _merge_numeric_specs(formats);
+    if (!merged) {
+        throw Error("Cannot mix incompatible numeric formats in burn field " +
+                    support::in_quotes(field));
+    }
+    matrix.spec = *merged;
+
+    // The range: the description's start and (exclusive) end where given, else the sources'.
+    Date start = sources.front().start;
+    Date end = sources.front().end;
+    for (const BurnSource& source : sources) {
+        start = std::min(start, source.start);
+        end = std::max(end, source.end);
+    }
+    if (config.start)
+        start = *config.start;
+    if (config.end)
+        end = *config.end;
+    const std::string key = burn_period_name(matrix.period);
+    start = _snap_to_tick_start(start, key);
+    end = _snap_to_tick_end(end, key);
+    if (end <= start)
+        end = _next_period_start(start, matrix.period);
+
+    // Series first, so that the size of the whole matrix is known before it is allocated.
+    std::vector<std::size_t> series_of(sources.size());
+    std::unordered_map<std::string, std::size_t> index_of_key;
+    std::vector<BurnSeriesInfo> infos;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        BurnSeriesInfo info = _burn_series_for_source(sources[i], matrix.group_by);
+        auto [found, added] = index_of_key.try_emplace(info.key, infos.size());
+        if (added)
+            infos.push_back(std::move(info));
+        series_of[i] = found->second;
+    }
+    std::int64_t bucket_count = period_count(start, end, matrix.period);
+    if (bucket_count > MAX_BURN_CELLS / static_cast<std::int64_t>(infos.size())) {
+        throw Error("burn matrix too large: " + std::to_string(infos.size()) + " series over " +
+                    std::to_string(bucket_count) + " periods exceed " +
+                    std::to_string(MAX_BURN_CELLS) + " cells");
+    }
+
+    std::vector<long> bucket_starts;
+    std::vector<long> bucket_ends;
+    matrix.periods.reserve(static_cast<std::size_t>(bucket_count));
+    for (Date d = start; d < end;) {
+        Date next = _next_period_start(d, matrix.period);
+        matrix.periods.push_back(PeriodBucket{d, next, _format_period_label(d, matrix.period)});
+        bucket_starts.push_back(support::day_number(d));
+        bucket_ends.push_back(support::day_number(next));
+        d = next;
+    }
+    const std::size_t n = matrix.periods.size();
+
+    matrix.series.reserve(infos.size());
+    for (BurnSeriesInfo& info : infos) {
+        matrix.series.push_back(BurnSeries{std::move(info.key), std::move(info.number),
+                                           std::move(info.name), info.depth, std::move(info.color),
+                                           std::vector<Decimal>(n)});
+    }
+
+    // Each source visits only the buckets its span overlaps, found by binary search.
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const BurnSource& source = sources[i];
+        std::vector<Decimal>& values = matrix.series[series_of[i]].values;
+        long first = support::day_number(source.start);
+        long last = support::day_number(source.end);
+        Decimal rate = source.amount / Decimal(std::max(1L, last - first));
+        ProductCache product(rate);
+        auto after = std::upper_bound(bucket_starts.begin(), bucket_starts.end(), first);
+        std::size_t b = after == bucket_starts.begin()
+                            ? 0
+                            : static_cast<std::size_t>(after - bucket_starts.begin()) - 1;
+        for (; b < n && bucket_starts[b] < last; ++b) {
+            long days = std::min(last, bucket_ends[b]) - std::max(first, bucket_starts[b]);
+            if (days >= 1)
+                values[b] += product(days);
+        }
+    }
+
+    // Adding a positive zero whose exponent is not below the sum's changes neither the sum's
+    // value nor its exponent nor its sign, so the untouched cells (most of them, in a long
+    // daily matrix) are skipped without changing any total.
+    matrix.totals.assign(n, Decimal());
+    for (const BurnSeries& series : matrix.series) {
+        for (std::size_t b = 0; b < n; ++b) {
+            const Decimal& value = series.values[b];
+            if (value.is_zero() && !value.sign_bit() &&
+                value.exponent() >= matrix.totals[b].exponent()) {
+                continue;
+            }
+            matrix.totals[b] += value;
+        }
+    }
+    matrix.style = config.style;
+    matrix.title = config.title;
+    return matrix;
+}
+
+std::string _format_burn_amount(const Decimal& amount, const NumericFormat& spec,
+                                const Decimal& factor) {
+    return _format_numeric_display(amount, spec, factor);
+}
+
+BurnAmountFormatter::BurnAmountFormatter(const BurnMatrix& matrix)
+    : display_(_numeric_display_spec(matrix.spec, matrix.display_factor)),
+      factor_(matrix.display_factor),
+      zero_(_format_numeric_table_value(Decimal(), display_)) {}
+
+std::string BurnAmountFormatter::operator()(const Decimal& amount) const {
+    // Every zero, whatever its sign or exponent, is written the same way.
+    if (amount.is_zero())
+        return zero_;
+    return _format_numeric_table_value(amount * factor_, display_);
+}
+
+}  // namespace quorvane::detail

@@ -1,0 +1,168 @@
+// The burn matrix: a numeric task field spread evenly over the days of each task's span,
+// gathered into calendar periods (buckets) and into series (one total, one per task at a
+// depth, or one per source task), with a total per bucket. The burn chart and the burn
+// table draw it; every failure of a burn report happens here, before anything is drawn.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quorvane/models.hpp"
+#include "render/numeric.hpp"
+#include "render/time_axis.hpp"
+#include "support/decimal.hpp"
+
+namespace quorvane::detail {
+
+// Periods are the calendar units of the time axis; they snap the same way.
+using BurnPeriod = TickUnit;
+
+// "day", "week", "month", "quarter" or "year".
+std::string burn_period_name(BurnPeriod period);
+// "Day", "Week", "Month", "Quarter" or "Year".
+std::string burn_period_title(BurnPeriod period);
+
+enum class BurnGroupKind { depth, total, leaf };
+
+// How sources are gathered into series: one total series, one per source task, or one per
+// task at `depth` (a source above that depth stands for itself).
+struct BurnGroupBy {
+    BurnGroupKind kind = BurnGroupKind::depth;
+    std::int64_t depth = 0;  // for BurnGroupKind::depth only
+
+    friend bool operator==(const BurnGroupBy&, const BurnGroupBy&) = default;
+};
+
+// "total", "leaf" or the depth in decimal.
+std::string burn_group_text(const BurnGroupBy& group);
+
+// A half-open span of days: from `start` up to the day before `end`.
+struct BurnSpan {
+    Date start{};
+    Date end{};
+
+    friend bool operator==(const BurnSpan&, const BurnSpan&) = default;
+};
+
+// One task of a source's lineage.
+struct BurnAncestor {
+    int depth = 0;
+    std::string name{};
+    std::string number{};
+    std::string color{};
+};
+
+// A task that holds a number in the burn field.
+struct BurnSource {
+    const Task* task = nullptr;  // shared with the model
+    int depth = 0;
+    std::string name{};
+    std::string number{};  // outline number: 1, 1.2, 1.2.3
+    std::string color{};
+    support::Decimal amount{};
+    NumericValue spec{};
+    Date start{};
+    Date end{};                             // exclusive
+    std::vector<BurnAncestor> ancestors{};  // top-level ancestor first, this task last
+};
+
+struct PeriodBucket {
+    Date start{};
+    Date end{};  // the next bucket's start
+    std::string label{};
+};
+
+// Which series a source belongs to, without its amounts.
+struct BurnSeriesInfo {
+    std::string key{};  // "__total__" or the outline number of the series task
+    std::string number{};
+    std::string name{};
+    int depth = 0;  // -1 for the total series
+    std::string color{};
+};
+
+inline constexpr const char* BURN_TOTAL_KEY = "__total__";
+
+struct BurnSeries {
+    std::string key{};
+    std::string number{};
+    std::string name{};
+    int depth = 0;
+    std::string color{};
+    std::vector<support::Decimal> values{};  // one per bucket
+};
+
+struct BurnMatrix {
+    std::string field{};
+    BurnPeriod period = BurnPeriod::month;
+    BurnGroupBy group_by{};
+    support::Decimal display_factor{1};
+    NumericFormat spec{};                 // common format of all sources
+    std::vector<PeriodBucket> periods{};  // at least one, contiguous
+    std::vector<BurnSeries> series{};     // in the order each first received a source
+    std::vector<support::Decimal> totals{};
+    Style style{};
+    std::string title{};  // untrimmed
+
+    // True for the single series of grouping "total".
+    bool only_total() const { return series.size() == 1 && series.front().key == BURN_TOTAL_KEY; }
+};
+
+// The text form of `period`, trimmed and lower-cased, singular or plural; anything else fails
+// with "burn period must be one of day, week, month, quarter, or year".
+BurnPeriod _normalize_burn_period(const Json& period);
+
+// An integer depth (negative ones fail with "burn group depth must be >= 0"), or a text form:
+// "" and "0" for depth 0, "total"/"sum", "leaf"/"leaves"/"all", or digits for a depth; anything
+// else fails with "burn group must be 'total', 'leaf', or a non-negative integer depth".
+BurnGroupBy _normalize_burn_group_by(const Json& group);
+
+// The start of the period after the one starting at `d`: the next day, 7 days later, the 1st
+// of the next month, the 1st of the month three months on, or January 1 of the next year.
+Date _next_period_start(const Date& d, BurnPeriod period);
+Date _next_period_start(const Date& d, const Json& period);
+
+// 2024-03-05, "Week of 2024-03-04", 2024-03, 2024-Q1 or 2024.
+std::string _format_period_label(const Date& start, BurnPeriod period);
+std::string _format_period_label(const Date& start, const Json& period);
+
+// The days a task's amount is spread over, from its effective dates: a milestone its one day,
+// a start alone or an end alone that one day, a reversed or empty span its start day only.
+// Nothing when the task has no dates at all (a milestone without a date included).
+std::optional<BurnSpan> _task_burn_span(const Task& task);
+
+// Every task holding a number in `field`, in pre-order over the whole tree, with the colours
+// and outline numbers that rows get (one palette counter for the whole walk). Fails for a
+// numeric task without dates.
+std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks, const Style& style,
+                                              const std::string& field);
+
+BurnSeriesInfo _burn_series_for_source(const BurnSource& source, const BurnGroupBy& group);
+
+// Cells bigger than this fail the build instead of exhausting memory.
+inline constexpr std::int64_t MAX_BURN_CELLS = 10'000'000;
+
+BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& field = "cost",
+                              const Json& period = "month", const Json& group = 0,
+                              const Json& display_factor = 1);
+
+// amount × factor in the display format of `spec` and `factor`.
+std::string _format_burn_amount(const support::Decimal& amount, const NumericFormat& spec,
+                                const support::Decimal& factor);
+
+// _format_burn_amount for many amounts of one matrix: the display format is made once and
+// zeros, the most common cells, are written once.
+class BurnAmountFormatter {
+  public:
+    explicit BurnAmountFormatter(const BurnMatrix& matrix);
+    std::string operator()(const support::Decimal& amount) const;
+
+  private:
+    DisplayFormat display_;
+    support::Decimal factor_{};
+    std::string zero_{};
+};
+
+}  // namespace quorvane::detail

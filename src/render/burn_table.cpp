@@ -1,0 +1,180 @@
+#include "render/burn_table.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "quorvane/quorvane.hpp"
+#include "render/rows.hpp"
+#include "render/style_values.hpp"
+#include "render/table.hpp"
+#include "support/csv.hpp"
+#include "support/file_output.hpp"
+
+namespace quorvane::detail {
+namespace {
+
+constexpr const char* HEADER_TEXT_COLOR = "#111111";
+constexpr double TASK_SHARE = 0.08;
+constexpr double NAME_SHARE = 0.24;
+constexpr double BUCKETS_SHARE = 0.68;
+constexpr double TASK_TINT = 0.78;
+constexpr double TABLE_TOP = 0.92;  // of the pane's height; the strip above stays empty
+// A cell's text needs its own width plus a tenth of the cell's width on either side.
+constexpr double TEXT_ROOM = 1.2;
+
+double needed_over_room(const plot::Table& table, double table_width, double size) {
+    double worst = 0;
+    for (const auto& row : table.rows) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            double room = table.column_shares[c] * table_width;
+            double needed = TEXT_ROOM * plot::measure_text_width_in(row[c].text, size, row[c].bold);
+            worst = std::max(worst, needed / room);
+        }
+    }
+    return worst;
+}
+
+}  // namespace
+
+std::string burn_task_cell(const std::string& number) {
+    if (!number.empty() && number.find('.') == std::string::npos)
+        return number + ".";
+    return number;
+}
+
+bool burn_name_bold(const std::string& task_cell) {
+    return !task_cell.empty() && std::count(task_cell.begin(), task_cell.end(), '.') <= 1;
+}
+
+BurnGrid burn_grid(const BurnMatrix& matrix) {
+    BurnAmountFormatter format(matrix);
+    BurnGrid grid;
+    grid.header = {"Task", "Name"};
+    for (const PeriodBucket& bucket : matrix.periods)
+        grid.header.push_back(bucket.label);
+    grid.body.reserve(matrix.series.size());
+    for (const BurnSeries& series : matrix.series) {
+        std::vector<std::string> row{burn_task_cell(series.number), series.name};
+        row.reserve(series.values.size() + 2);
+        for (const support::Decimal& value : series.values)
+            row.push_back(format(value));
+        grid.body.push_back(std::move(row));
+    }
+    if (!matrix.only_total()) {
+        grid.footer = {"", "Total"};
+        for (const support::Decimal& total : matrix.totals)
+            grid.footer.push_back(format(total));
+    }
+    return grid;
+}
+
+std::string burn_table_csv(const BurnMatrix& matrix) {
+    BurnGrid grid = burn_grid(matrix);
+    std::string out;
+    support::append_csv_row(out, grid.header);
+    for (const auto& row : grid.body)
+        support::append_csv_row(out, row);
+    if (!grid.footer.empty())
+        support::append_csv_row(out, grid.footer);
+    return out;
+}
+
+void _write_burn_table_csv(const BurnMatrix& matrix, const std::string& output_path) {
+    // Built whole in memory first: a cell that fails leaves no half-written file behind.
+    support::write_text_atomically(output_path, burn_table_csv(matrix));
+}
+
+double burn_table_font_size(const plot::Table& table, double table_width, double font_size) {
+    double worst = needed_over_room(table, table_width, font_size);
+    if (worst <= 1)
+        return font_size;
+    // Widths grow in proportion to the size: jump close to the fitting step, then make sure.
+    double size = std::max(1.0, font_size - std::ceil(font_size - font_size / worst));
+    while (size > 1 && needed_over_room(table, table_width, size) > 1)
+        size = std::max(1.0, size - 1);
+    return size;
+}
+
+std::vector<double> burn_column_shares(std::size_t bucket_count) {
+    std::vector<double> shares{TASK_SHARE, NAME_SHARE};
+    shares.insert(shares.end(), bucket_count, BUCKETS_SHARE / static_cast<double>(bucket_count));
+    return shares;
+}
+
+plot::Figure build_burn_table_figure(const BurnMatrix& matrix) {
+    const Style& style = matrix.style;
+    BurnGrid grid = burn_grid(matrix);
+    double font_size = style_number(style.font_size, "font_size");
+    auto columns = static_cast<double>(grid.header.size());
+    auto body_rows = static_cast<double>(grid.body.size() + (grid.footer.empty() ? 0 : 1));
+    double width = std::max(style_number(style.width, "width"), 3.8 + columns * 1.1);
+    double height = std::max(2.4, 1.0 + 0.45 * (body_rows + 1));
+    std::string background = color_text(style.background);
+    std::string band = color_text(style.row_band_color);
+    std::string header_fill = _darken(band, 0.08);
+
+    plot::Figure figure{.width = width, .height = height, .background = background};
+    plot::Pane& pane = figure.add_pane(plot::Pane{.axis_on = false});
+    plot::Table table{.x0 = 0,
+                      .y0 = 0,
+                      .x1 = 1,
+                      .y1 = TABLE_TOP,
+                      .column_shares = burn_column_shares(matrix.periods.size()),
+                      .font_size = font_size,
+                      .edge = color_text(style.grid_color),
+                      .edge_width = 0.8};
+
+    auto heading_row = [&](const std::vector<std::string>& texts) {
+        std::vector<plot::TableCell> row;
+        for (const std::string& text : texts) {
+            row.push_back(plot::TableCell{
+                .text = text, .fill = header_fill, .bold = true, .color = HEADER_TEXT_COLOR});
+        }
+        return row;
+    };
+    table.rows.push_back(heading_row(grid.header));
+    for (std::size_t i = 0; i < grid.body.size(); ++i) {
+        const std::vector<std::string>& texts = grid.body[i];
+        const std::string& fill = i % 2 == 0 ? background : band;
+        std::vector<plot::TableCell> row;
+        for (const std::string& text : texts)
+            row.push_back(plot::TableCell{.text = text, .fill = fill});
+        row[0].fill = _lighten(matrix.series[i].color, TASK_TINT);
+        row[1].bold = burn_name_bold(texts[0]);
+        table.rows.push_back(std::move(row));
+    }
+    if (!grid.footer.empty())
+        table.rows.push_back(heading_row(grid.footer));
+    table.font_size = burn_table_font_size(table, pane.width * width, font_size);
+    pane.add(std::move(table));
+
+    if (!matrix.title.empty()) {
+        figure.add_text(plot::Text{.x = 0.5,
+                                   .y = 0.98,
+                                   .text = matrix.title + " Burn Matrix",
+                                   .coords = plot::Coords::figure,
+                                   .ha = plot::HAlign::center,
+                                   .va = plot::VAlign::top,
+                                   .size = font_size + 3,
+                                   .bold = true});
+    }
+    return figure;
+}
+
+}  // namespace quorvane::detail
+
+namespace quorvane {
+
+void render_burn_table(const ChartConfig& config, const std::string& output_path,
+                       const BurnOptions& options) {
+    using namespace detail;
+    BurnMatrix matrix = _build_burn_matrix(config, options.field, options.period, options.group_by,
+                                           options.display_factor);
+    if (has_csv_extension(output_path)) {
+        _write_burn_table_csv(matrix, output_path);
+        return;
+    }
+    plot::save(build_burn_table_figure(matrix), output_path, options.dpi);
+}
+
+}  // namespace quorvane

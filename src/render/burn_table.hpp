@@ -1,0 +1,43 @@
+// The burn table: the burn matrix as a grid of one row per series and one column per
+// period, with a totals row unless the grouping is total; drawn, or written as CSV.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plot/figure.hpp"
+#include "render/burn_matrix.hpp"
+
+namespace quorvane::detail {
+
+// Cell texts shared by the image and the CSV file.
+struct BurnGrid {
+    std::vector<std::string> header;             // Task, Name, one label per bucket
+    std::vector<std::vector<std::string>> body;  // one row per series
+    std::vector<std::string> footer;             // empty when there is no footer row
+};
+
+// "2." for a top-level number, "2.1" and "2.1.3" unchanged, "" for the total series.
+std::string burn_task_cell(const std::string& number);
+// Names are bold for series of depth 0 and 1: a task cell holding at most one ".".
+bool burn_name_bold(const std::string& task_cell);
+
+BurnGrid burn_grid(const BurnMatrix& matrix);
+
+// The whole CSV text: header, series rows, and the footer when there is one.
+std::string burn_table_csv(const BurnMatrix& matrix);
+// Written whole or not at all; an existing file stays untouched on failure.
+void _write_burn_table_csv(const BurnMatrix& matrix, const std::string& output_path);
+
+// Task, Name and the bucket columns as shares of the table width.
+std::vector<double> burn_column_shares(std::size_t bucket_count);
+
+// The cell font size: `font_size`, or when some text does not fit its cell with a tenth of
+// the cell's width free on either side, the largest size a whole number of points smaller at
+// which every text fits (1 at least). `table_width` in inches.
+double burn_table_font_size(const plot::Table& table, double table_width, double font_size);
+
+// The drawn table as a scene, without writing anything.
+plot::Figure build_burn_table_figure(const BurnMatrix& matrix);
+
+}  // namespace quorvane::detail

@@ -1,0 +1,173 @@
+// The burn modes of the command: exit status, the success line, CSV bytes, and a failure of
+// the burn matrix reported behind the render prefix.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Two phases: Design ($3,000 over January 2024, and $1,500 of a child over the first half of
+// April) and Build ($9,000 over the 92 days from March to May).
+const char* const PLAN = R"({
+  "title": "Pier",
+  "tasks": [
+    {"name": "Design", "cost": "$3,000", "start": "2024-01-01", "end": "2024-02-01",
+     "children": [{"name": "Review", "cost": "$1,500", "start": "2024-04-01", "end": "2024-04-16"}]},
+    {"name": "Build", "cost": "$9,000", "start": "2024-03-01", "end": "2024-06-01"}
+  ]
+})";
+
+class BurnCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quorvane-burn-cli-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        std::ofstream(dir_ / "plan.json", std::ios::binary) << PLAN;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    // Runs the program with `args` in the temporary folder.
+    Result run(std::vector<std::string> args) {
+        fs::path out_file = dir_ / ".stdout";
+        fs::path err_file = dir_ / ".stderr";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+        args.insert(args.begin(), QUORVANE_BIN);
+        std::vector<char*> argv;
+        for (auto& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        int rc = posix_spawn(&pid, QUORVANE_BIN, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        Result result;
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << QUORVANE_BIN;
+            return result;
+        }
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        result.out = slurp(out_file);
+        result.err = slurp(err_file);
+        return result;
+    }
+
+    std::string read(const std::string& name) const { return slurp(dir_ / name); }
+    bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
+
+    fs::path dir_;
+};
+
+TEST_F(BurnCli, BurnTableCsv) {
+    struct Case {
+        std::vector<std::string> options;
+        std::string csv;
+    };
+    const std::vector<Case> cases = {
+        // Defaults: monthly, grouped by top-level task, factor 1.
+        {{},
+         "Task,Name,2024-01,2024-02,2024-03,2024-04,2024-05\r\n"
+         "1.,Design,\"$3,000\",$0,$0,\"$1,500\",$0\r\n"
+         "2.,Build,$0,$0,\"$3,033\",\"$2,935\",\"$3,033\"\r\n"
+         ",Total,\"$3,000\",$0,\"$3,033\",\"$4,435\",\"$3,033\"\r\n"},
+        {{"--burn-period", "quarter", "--burn-group", "total", "--burn-display-factor", "0.001"},
+         "Task,Name,2024-Q1,2024-Q2\r\n"
+         ",Total,$6.033,$7.467\r\n"},
+        {{"--burn-period", " Years", "--burn-group", "leaf", "--burn-field", "cost"},
+         "Task,Name,2024\r\n"
+         "1.,Design,\"$3,000\"\r\n"
+         "1.1,Review,\"$1,500\"\r\n"
+         "2.,Build,\"$9,000\"\r\n"
+         ",Total,\"$13,500\"\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--burn-table", "plan.json", "burn.csv"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Result r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "Burn table saved to burn.csv\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(read("burn.csv"), c.csv);
+    }
+}
+
+TEST_F(BurnCli, BurnChartAndTableImages) {
+    Result chart = run({"plan.json", "burn.png", "--burn", "--dpi", "40"});
+    EXPECT_EQ(chart.status, 0) << chart.err;
+    EXPECT_EQ(chart.out, "Burn chart saved to burn.png\n");
+    EXPECT_EQ(chart.err, "");
+    EXPECT_EQ(read("burn.png").substr(0, 4), "\x89PNG");
+
+    Result table = run({"--burn-table", "plan.json", "table.svg", "--burn-period", "week"});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out, "Burn table saved to table.svg\n");
+    EXPECT_NE(read("table.svg").find("<svg"), std::string::npos);
+}
+
+TEST_F(BurnCli, MatrixFailuresAreRenderFailures) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--burn", "plan.json", "out.png", "--burn-period", "fortnight"},
+         "error: failed to render burn chart: burn period must be one of day, week, month, "
+         "quarter, or year\n"},
+        {{"--burn-table", "plan.json", "out.csv", "--burn-group", "-1"},
+         "error: failed to render burn table: burn group must be 'total', 'leaf', or a "
+         "non-negative integer depth\n"},
+        {{"--burn-table", "plan.json", "out.csv", "--burn-field", "hours"},
+         "error: failed to render burn table: No numeric 'hours' values available for burn "
+         "output\n"},
+        {{"--burn", "plan.json", "out.png", "--burn-display-factor", "abc"},
+         "error: failed to render burn chart: style.table_columns display_factor must be numeric "
+         "when provided\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_FALSE(exists("out.png"));
+    EXPECT_FALSE(exists("out.csv"));
+}
+
+}  // namespace
