@@ -21,9 +21,9 @@ Box page_points(const Figure& figure, const Scene& scene) {
     Box b = scene.counted;
     if (b.empty) {
         b.add(0, 0);
-        b.add(figure.width * 72.0, figure.height * 72.0);
+        b.add(figure.width * POINTS_PER_INCH, figure.height * POINTS_PER_INCH);
     }
-    double m = PAGE_MARGIN_IN * 72.0;
+    double m = PAGE_MARGIN_IN * POINTS_PER_INCH;
     b.x0 -= m;
     b.y0 -= m;
     b.x1 += m;
@@ -33,7 +33,8 @@ Box page_points(const Figure& figure, const Scene& scene) {
 
 PageBox page_box(const Figure& figure) {
     Box b = page_points(figure, lay_out(figure));
-    return {b.x0 / 72.0, b.y0 / 72.0, b.x1 / 72.0, b.y1 / 72.0};
+    return {b.x0 / POINTS_PER_INCH, b.y0 / POINTS_PER_INCH, b.x1 / POINTS_PER_INCH,
+            b.y1 / POINTS_PER_INCH};
 }
 
 }  // namespace quorvane::plot

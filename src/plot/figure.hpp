@@ -33,6 +33,9 @@
 
 namespace quorvane::plot {
 
+// Sizes in points: 72 to the inch.
+inline constexpr double POINTS_PER_INCH = 72.0;
+
 // Dash patterns scale with the line width: dashed 3.7 on 1.6 off; dotted 1 on 1.65 off;
 // dash-dot 6.4, 1.6, 1, 1.6.
 enum class LineStyle { solid, dashed, dotted, dash_dot };

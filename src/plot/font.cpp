@@ -26,7 +26,7 @@ class FontSystem {
     FontSystem() {
         map_ = pango_cairo_font_map_new();
         context_ = pango_font_map_create_context(map_);
-        pango_cairo_context_set_resolution(context_, 72.0);
+        pango_cairo_context_set_resolution(context_, POINTS_PER_INCH);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -263,7 +263,7 @@ double measure_text_width_in(std::string_view text, double size, bool bold) {
             break;
         start = end + 1;
     }
-    return widest / 72.0;
+    return widest / POINTS_PER_INCH;
 }
 
 }  // namespace quorvane::plot

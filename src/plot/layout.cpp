@@ -64,8 +64,8 @@ Frame pane_frame(const Figure& figure, const Pane& pane) {
     if (!finite(pane.y_bottom) || !finite(pane.y_top) || pane.y_bottom == pane.y_top) {
         throw Error("pane y range must be finite and not empty");
     }
-    double w = figure.width * 72.0;
-    double h = figure.height * 72.0;
+    double w = figure.width * POINTS_PER_INCH;
+    double h = figure.height * POINTS_PER_INCH;
     Frame f;
     f.x0 = pane.left * w;
     f.x1 = (pane.left + pane.width) * w;
@@ -158,7 +158,8 @@ PlacedText place_text(std::string_view text, double x, double y, HAlign ha, VAli
 std::pair<double, double> text_anchor(const Text& text, const Frame* frame, const Figure& figure) {
     switch (text.coords) {
         case Coords::figure:
-            return {text.x * figure.width * 72.0, text.y * figure.height * 72.0};
+            return {text.x * figure.width * POINTS_PER_INCH,
+                    text.y * figure.height * POINTS_PER_INCH};
         case Coords::pane:
             if (frame == nullptr)
                 break;

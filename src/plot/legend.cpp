@@ -27,8 +27,8 @@ std::vector<Prim> legend_prims(const Legend& legend, const Frame& frame, const F
             ay = frame.y0 + legend.y * (frame.y1 - frame.y0);
             break;
         case Coords::figure:
-            ax = legend.x * figure.width * 72.0;
-            ay = legend.y * figure.height * 72.0;
+            ax = legend.x * figure.width * POINTS_PER_INCH;
+            ay = legend.y * figure.height * POINTS_PER_INCH;
             break;
         case Coords::data:
             ax = frame.px(legend.x);

@@ -237,34 +237,35 @@ class Painter {
             }
         }
         // Axis decorations go before artists of equal z, the legend after them.
+        enum class Kind { axis, artist, legend };
         struct Item {
             double z;
-            int kind;  // 0 axis, 1 artist, 2 legend
+            Kind kind;
             std::size_t index;
         };
         std::vector<Item> items;
         if (!sp.axis.empty())
-            items.push_back({pane.axis_z, 0, 0});
+            items.push_back({pane.axis_z, Kind::axis, 0});
         for (std::size_t i = 0; i < pane.artists.size(); ++i) {
             double z = std::visit([](const auto& a) { return a.z; }, pane.artists[i]);
-            items.push_back({z, 1, i});
+            items.push_back({z, Kind::artist, i});
         }
         if (!sp.legend.empty())
-            items.push_back({pane.legend->z, 2, 0});
+            items.push_back({pane.legend->z, Kind::legend, 0});
         std::stable_sort(items.begin(), items.end(),
                          [](const Item& a, const Item& b) { return a.z < b.z; });
         for (const Item& item : items) {
-            if (item.kind == 1 &&
+            if (item.kind == Kind::artist &&
                 !shows(reach(pane.artists[item.index], sp.prepared[item.index], f))) {
                 continue;
             }
             cairo_save(cr_);
-            if (item.kind == 0) {
+            if (item.kind == Kind::axis) {
                 for (const Prim& p : sp.axis) {
                     if (shows(p))
                         prim(p);
                 }
-            } else if (item.kind == 2) {
+            } else if (item.kind == Kind::legend) {
                 for (const Prim& p : sp.legend) {
                     if (shows(p))
                         prim(p);

@@ -315,9 +315,8 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& fiel
         start = *config.start;
     if (config.end)
         end = *config.end;
-    const std::string key = burn_period_name(matrix.period);
-    start = _snap_to_tick_start(start, key);
-    end = _snap_to_tick_end(end, key);
+    start = _snap_to_tick_start(start, matrix.period);
+    end = _snap_to_tick_end(end, matrix.period);
     if (end <= start)
         end = _next_period_start(start, matrix.period);
 

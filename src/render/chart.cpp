@@ -23,7 +23,7 @@ constexpr double MAX_LABEL_FRACTION = 0.6;
 ChartLabelLayout label_layout_for_width(double widest_needed, const Style& style,
                                         double fig_width) {
     double font_size = style_number(style.font_size, "font_size");
-    double indent_width = INDENT_CHARACTERS * font_size * 0.55 / 72.0;
+    double indent_width = INDENT_CHARACTERS * font_size * 0.55 / plot::POINTS_PER_INCH;
     double label_width =
         std::max(MIN_LABEL_WIDTH_IN, LEFT_MARGIN_IN + widest_needed + RIGHT_MARGIN_IN);
     double requested = std::max(0.0, style_number(style.label_fraction, "label_fraction"));
@@ -34,7 +34,7 @@ ChartLabelLayout label_layout_for_width(double widest_needed, const Style& style
 ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines, const Style& style,
                                       double fig_width) {
     double font_size = style_number(style.font_size, "font_size");
-    double indent_width = INDENT_CHARACTERS * font_size * 0.55 / 72.0;
+    double indent_width = INDENT_CHARACTERS * font_size * 0.55 / plot::POINTS_PER_INCH;
     double widest = 0;
     for (const LabelLine& line : lines) {
         double needed = line.depth * indent_width +
@@ -60,14 +60,14 @@ ChartPage chart_page(const Style& style, int n, bool title_present) {
     ChartPage page;
     page.n = std::max(1, n);
     page.tick_position = tick_position_of(style);
-    page.ticks_on_top = page.tick_position == "top" || page.tick_position == "both";
+    page.ticks_on_top = labels_on_top(page.tick_position);
     page.title_present = title_present;
     if (title_present) {
         page.top_pad = page.ticks_on_top ? 0.9 : 0.6;
     } else {
         page.top_pad = page.ticks_on_top ? 0.55 : 0.25;
     }
-    bool ticks_below = page.tick_position == "bottom" || page.tick_position == "both";
+    bool ticks_below = labels_below(page.tick_position);
     page.bottom_pad = ticks_below ? 0.55 : 0.25;
     page.width = style_number(style.width, "width");
     page.height =

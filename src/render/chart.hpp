@@ -8,6 +8,7 @@
 #include "plot/figure.hpp"
 #include "quorvane/quorvane.hpp"
 #include "render/rows.hpp"
+#include "render/time_axis.hpp"
 
 namespace quorvane::detail {
 
@@ -36,7 +37,7 @@ ChartLabelLayout _compute_chart_label_layout(
 // Sizes of a chart page that depend only on the style, the row count and the title.
 struct ChartPage {
     int n;
-    std::string tick_position;
+    std::optional<TickPosition> tick_position;
     bool ticks_on_top;
     bool title_present;
     double top_pad;

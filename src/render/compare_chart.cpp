@@ -7,6 +7,7 @@
 #include "render/row_drawing.hpp"
 #include "render/style_values.hpp"
 #include "render/text.hpp"
+#include "render/z_order.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 
@@ -19,11 +20,6 @@ constexpr double FILL_HEIGHT_FACTOR = 0.64;
 constexpr double OUTLINE_MARKER_FACTOR = 1.22;
 constexpr double BAR_OUTLINE_WIDTH = 2.0;
 constexpr double MARKER_OUTLINE_WIDTH = 1.8;
-// Outlines under fills, so an unchanged task reads as a fill in a frame; markers above bars.
-constexpr double Z_PLANNED_BAR = 2.8;
-constexpr double Z_ACTUAL_BAR = 3.2;
-constexpr double Z_PLANNED_MARKER = 4.8;
-constexpr double Z_ACTUAL_MARKER = 5.2;
 
 double day_of(const Date& d) {
     return static_cast<double>(support::day_number(d));

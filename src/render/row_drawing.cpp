@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "render/style_values.hpp"
+#include "render/z_order.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 
@@ -23,7 +24,7 @@ std::string _row_label_text(const Row& row, const Style& style) {
 
 void _row_band(plot::Pane& bar_pane, int i, const Style& style) {
     bar_pane.add(plot::Band{
-        .y0 = i - 0.5, .y1 = i + 0.5, .color = color_text(style.row_band_color), .z = 0});
+        .y0 = i - 0.5, .y1 = i + 0.5, .color = color_text(style.row_band_color), .z = Z_ROW_BAND});
 }
 
 void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row, const Style& style,
@@ -62,7 +63,7 @@ void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const Style& styl
                                   .radius = 0.02,
                                   .face = row.color,
                                   .edge = "none",
-                                  .z = 3,
+                                  .z = Z_BAR,
                                   .alpha = 0.9});
 }
 
@@ -79,7 +80,7 @@ void _draw_milestone(plot::Pane& bar_pane, const Row& row, double y, const Style
                               .size = size,
                               .face = _milestone_color(row, style),
                               .edge = "none",
-                              .z = 5});
+                              .z = Z_MILESTONE});
 }
 
 void _draw_date_line(plot::Pane& bar_pane, const std::optional<Date>& date,
@@ -90,7 +91,7 @@ void _draw_date_line(plot::Pane& bar_pane, const std::optional<Date>& date,
                              .color = color,
                              .width = 2.0,
                              .style = plot::LineStyle::dashed,
-                             .z = 2.2,
+                             .z = Z_DATE_LINE,
                              .alpha = 0.95});
 }
 
@@ -127,7 +128,7 @@ void draw_arrows(plot::Pane& bar_pane, const std::vector<Row>& rows,
                                  .y1 = y1,
                                  .color = arrow.color,
                                  .width = 1.4,
-                                 .z = 6});
+                                 .z = Z_ARROW});
     }
 }
 

@@ -49,9 +49,9 @@ ColumnRecord object_entry(const Json& entry) {
         title != nullptr ? support::text_form(*title) : _default_table_title(column.field);
     if (const Json* rollup = member("rollup")) {
         if (rollup->is_boolean() && rollup->get<bool>()) {
-            column.rollup = "sum";
+            column.rollup = RollupKind::sum;
         } else if (rollup->is_string() && rollup->get<std::string>() == "sum") {
-            column.rollup = "sum";
+            column.rollup = RollupKind::sum;
         } else if (!rollup->is_null() && !(rollup->is_boolean() && !rollup->get<bool>())) {
             throw Error("style.table_columns rollup must be 'sum' or true when provided");
         }
@@ -233,7 +233,7 @@ std::optional<RollupValue> _task_rollup_value(const Task& task, const std::strin
 std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const ColumnRecord& column) {
     if (is_text_column(column.field))
         return std::nullopt;
-    if (column.rollup == "sum") {
+    if (column.rollup == RollupKind::sum) {
         if (auto rollup = _task_rollup_value(task, column.field))
             return ColumnValue{*rollup};
         return std::nullopt;

@@ -15,10 +15,13 @@
 
 namespace quorvane::detail {
 
+// How a column gathers a parent's value from its subtree.
+enum class RollupKind { sum };
+
 struct ColumnRecord {
     std::string field;  // looked up on each task, case-sensitively
     std::string title;
-    std::optional<std::string> rollup{};  // "sum" or none
+    std::optional<RollupKind> rollup{};  // none: each task shows its own value
     bool total = false;
     std::optional<std::int64_t> total_level{};
     support::Decimal display_factor{1};

@@ -13,7 +13,7 @@ TableMetrics table_metrics(const Style& style) {
     TableMetrics m{};
     m.figure_width = style_number(style.width, "width");
     m.font_size = style_number(style.font_size, "font_size");
-    m.line_height = m.font_size * 1.5 / 72.0;
+    m.line_height = m.font_size * 1.5 / plot::POINTS_PER_INCH;
     m.table_width = m.figure_width * 0.94;
     m.text_pad = m.table_width * 0.014;
     m.column_padding = 2 * m.text_pad + 0.05;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/z_order.hpp"
+
 namespace quorvane::detail {
 
 void _draw_strike_line(plot::Pane& pane, double figure_width_in, double start_x, double y,
@@ -20,7 +22,7 @@ void _draw_strike_line(plot::Pane& pane, double figure_width_in, double start_x,
                            .color = "#111111",
                            .width = 1.2,
                            .style = plot::LineStyle::solid,
-                           .z = 6,
+                           .z = Z_STRIKE,
                            .alpha = 1,
                            .clip = true});
 }

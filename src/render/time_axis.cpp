@@ -5,6 +5,7 @@
 
 #include "quorvane/quorvane.hpp"
 #include "render/style_values.hpp"
+#include "render/z_order.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 #include "support/unicode.hpp"
@@ -87,17 +88,23 @@ std::optional<TickUnit> tick_unit_of(std::string_view key) {
     return std::nullopt;
 }
 
+Date _snap_to_tick_start(const Date& d, TickUnit unit) {
+    return period_start(d, unit);
+}
+
 Date _snap_to_tick_start(const Date& d, std::string_view key) {
     auto unit = tick_unit_of(key);
-    return unit ? period_start(d, *unit) : d;
+    return unit ? _snap_to_tick_start(d, *unit) : d;
+}
+
+Date _snap_to_tick_end(const Date& d, TickUnit unit) {
+    Date start = period_start(d, unit);
+    return start == d ? d : next_period(start, unit);
 }
 
 Date _snap_to_tick_end(const Date& d, std::string_view key) {
     auto unit = tick_unit_of(key);
-    if (!unit)
-        return d;
-    Date start = period_start(d, *unit);
-    return start == d ? d : next_period(start, *unit);
+    return unit ? _snap_to_tick_end(d, *unit) : d;
 }
 
 std::vector<Date> _iter_ticks(const Date& start, const Date& end, std::string_view key) {
@@ -196,9 +203,19 @@ DateRange pad_and_snap(const DateRange& range, const Style& style) {
     return {_snap_to_tick_start(start, snap_key), _snap_to_tick_end(end, snap_key)};
 }
 
-std::string tick_position_of(const Style& style) {
-    auto position = style_optional_text(style.tick_position, "tick_position");
-    return position ? support::to_lower(*position) : "top";
+std::optional<TickPosition> tick_position_of(const Style& style) {
+    auto text = style_optional_text(style.tick_position, "tick_position");
+    std::string position = text ? support::to_lower(*text) : "top";
+    constexpr std::pair<std::string_view, TickPosition> WORDS[] = {
+        {"top", TickPosition::top},   {"bottom", TickPosition::bottom},
+        {"both", TickPosition::both}, {"default", TickPosition::marks_only},
+        {"none", TickPosition::none},
+    };
+    for (const auto& [word, value] : WORDS) {
+        if (position == word)
+            return value;
+    }
+    return std::nullopt;
 }
 
 void _style_bar_axis(plot::Pane& pane, const Date& range_start, const Date& range_end, double y_low,
@@ -217,23 +234,28 @@ void _style_bar_axis(plot::Pane& pane, const Date& range_start, const Date& rang
     std::vector<Date> major_dates = ticks_of(range_start, range_end, major);
     std::vector<Date> minor_dates = ticks_of(range_start, range_end, minor);
 
-    std::string position = tick_position_of(style);
-    plot::Side marks;
-    plot::Side labels;
-    if (position == "top") {
-        marks = labels = plot::Side::top;
-    } else if (position == "bottom") {
-        marks = labels = plot::Side::bottom;
-    } else if (position == "both") {
-        marks = labels = plot::Side::both;
-    } else if (position == "default") {
-        marks = plot::Side::both;
-        labels = plot::Side::none;
-    } else if (position == "none") {
-        marks = labels = plot::Side::none;
-    } else {
+    std::optional<TickPosition> position = tick_position_of(style);
+    if (!position) {
         throw Error("Unknown tick_position " + support::quoted_form(style.tick_position) +
                     ". Use: top, bottom, both, default, none");
+    }
+    plot::Side marks = plot::Side::none;
+    plot::Side labels = plot::Side::none;
+    switch (*position) {
+        case TickPosition::top:
+            marks = labels = plot::Side::top;
+            break;
+        case TickPosition::bottom:
+            marks = labels = plot::Side::bottom;
+            break;
+        case TickPosition::both:
+            marks = labels = plot::Side::both;
+            break;
+        case TickPosition::marks_only:
+            marks = plot::Side::both;
+            break;
+        case TickPosition::none:
+            break;
     }
 
     std::string grid = color_text(style.grid_color);
@@ -259,22 +281,20 @@ void _style_bar_axis(plot::Pane& pane, const Date& range_start, const Date& rang
 
     pane.spines.left.visible = false;
     pane.spines.right.visible = false;
-    pane.spines.top =
-        plot::Spine{.visible = position == "top" || position == "both", .color = grid};
-    pane.spines.bottom =
-        plot::Spine{.visible = position == "bottom" || position == "both", .color = grid};
+    pane.spines.top = plot::Spine{.visible = labels_on_top(position), .color = grid};
+    pane.spines.bottom = plot::Spine{.visible = labels_below(position), .color = grid};
 
     double major_width = style_number(style.major_grid_width, "major_grid_width");
     double minor_width = style_number(style.minor_grid_width, "minor_grid_width");
     for (double day : x.major) {
-        pane.add(plot::VLine{.x = day, .color = grid, .width = major_width, .z = 1});
+        pane.add(plot::VLine{.x = day, .color = grid, .width = major_width, .z = Z_GRID});
     }
     for (double day : x.minor) {
         pane.add(plot::VLine{.x = day,
                              .color = grid,
                              .width = minor_width,
                              .style = plot::LineStyle::dotted,
-                             .z = 1});
+                             .z = Z_GRID});
     }
 }
 

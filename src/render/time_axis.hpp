@@ -19,8 +19,10 @@ std::optional<TickUnit> tick_unit_of(std::string_view key);
 
 // The period start on or before `d`; a key that names no unit leaves the date unchanged.
 Date _snap_to_tick_start(const Date& d, std::string_view key);
+Date _snap_to_tick_start(const Date& d, TickUnit unit);
 // `d` itself when it is a period start, else the next period start.
 Date _snap_to_tick_end(const Date& d, std::string_view key);
+Date _snap_to_tick_end(const Date& d, TickUnit unit);
 // Period starts from the one on or before `start` up to `end` inclusive.
 std::vector<Date> _iter_ticks(const Date& start, const Date& end, std::string_view key);
 std::vector<Date> ticks_of(const Date& start, const Date& end, TickUnit unit);
@@ -39,8 +41,18 @@ DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& c
 // Padded by 2 % (at least a day) and snapped to the minor key or a unit fit for the span.
 DateRange pad_and_snap(const DateRange& range, const Style& style);
 
-// "top", "bottom", "both", "default" or "none" (lower-cased; "top" when not set).
-std::string tick_position_of(const Style& style);
+// Where the date axis puts its tick marks and labels. `marks_only` is the setting "default":
+// marks on both sides, no labels.
+enum class TickPosition { top, bottom, both, marks_only, none };
+// The style's tick_position (lower-cased; top when not set); absent for an unknown word, which
+// fails only when the axis is drawn (_style_bar_axis), after the tick units are checked.
+std::optional<TickPosition> tick_position_of(const Style& style);
+constexpr bool labels_on_top(std::optional<TickPosition> p) {
+    return p == TickPosition::top || p == TickPosition::both;
+}
+constexpr bool labels_below(std::optional<TickPosition> p) {
+    return p == TickPosition::bottom || p == TickPosition::both;
+}
 
 // Background, data ranges, ticks, labels, frame lines and grid lines of the bar pane.
 void _style_bar_axis(plot::Pane& pane, const Date& range_start, const Date& range_end, double y_low,

@@ -11,15 +11,15 @@ using namespace std::chrono;
 
 namespace {
 
-constexpr int MIN_YEAR = 1;
-constexpr int MAX_YEAR = 9999;
+void check_year(long year) {
+    if (year < MIN_YEAR || year > MAX_YEAR) {
+        throw Error("date value out of range (year " + std::to_string(year) + " is outside " +
+                    std::to_string(MIN_YEAR) + " to " + std::to_string(MAX_YEAR) + ")");
+    }
+}
 
 Date checked(const Date& d) {
-    int y = static_cast<int>(d.year());
-    if (y < MIN_YEAR || y > MAX_YEAR) {
-        throw Error("date value out of range (year " + std::to_string(y) +
-                    " is outside 1 to 9999)");
-    }
+    check_year(static_cast<int>(d.year()));
     return d;
 }
 
@@ -42,10 +42,7 @@ Date add_months(const Date& d, long months) {
                  static_cast<long>(static_cast<unsigned>(d.month())) - 1 + months;
     long year = index >= 0 ? index / 12 : -((-index + 11) / 12);
     long month0 = index - year * 12;
-    if (year < MIN_YEAR || year > MAX_YEAR) {
-        throw Error("date value out of range (year " + std::to_string(year) +
-                    " is outside 1 to 9999)");
-    }
+    check_year(year);
     year_month ym{std::chrono::year(static_cast<int>(year)),
                   std::chrono::month(static_cast<unsigned>(month0 + 1))};
     auto last = year_month_day_last(ym.year(), month_day_last(ym.month())).day();
@@ -55,10 +52,7 @@ Date add_months(const Date& d, long months) {
 
 Date add_years(const Date& d, long years) {
     long year = static_cast<int>(d.year()) + years;
-    if (year < MIN_YEAR || year > MAX_YEAR) {
-        throw Error("date value out of range (year " + std::to_string(year) +
-                    " is outside 1 to 9999)");
-    }
+    check_year(year);
     Date out(std::chrono::year(static_cast<int>(year)), d.month(), d.day());
     if (!out.ok()) {
         out = Date(out.year(), out.month(), std::chrono::day(28));

@@ -7,6 +7,10 @@
 
 namespace quorvane::support {
 
+// The calendar of the system: dates run from year MIN_YEAR to year MAX_YEAR.
+inline constexpr int MIN_YEAR = 1;
+inline constexpr int MAX_YEAR = 9999;
+
 // Days since 1970-01-01; a date's midnight on a time axis.
 long day_number(const Date& d);
 Date from_day_number(long days);

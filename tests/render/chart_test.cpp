@@ -37,7 +37,7 @@ std::string ten_tasks(const std::string& title, const std::string& style = "{}")
 TEST(ChartPage, DefaultStyleWorkedExample) {
     Style style;
     ChartPage page = chart_page(style, 10, true);
-    EXPECT_EQ(page.tick_position, "top");
+    EXPECT_EQ(page.tick_position, TickPosition::top);
     EXPECT_DOUBLE_EQ(page.top_pad, 0.9);
     EXPECT_DOUBLE_EQ(page.bottom_pad, 0.25);
     EXPECT_DOUBLE_EQ(page.width, 14.0);

@@ -103,7 +103,7 @@ TEST(ResolveTableColumns, EntriesBecomeRecords) {
         std::string entry;
         std::string field;
         std::string title;
-        std::optional<std::string> rollup;
+        std::optional<RollupKind> rollup;
         bool total;
         std::optional<std::int64_t> total_level;
         std::string factor;
@@ -117,8 +117,8 @@ TEST(ResolveTableColumns, EntriesBecomeRecords) {
         {R"({"field": "cost", "title": 5})", "cost", "5", {}, false, {}, "1"},
         {R"({"field": "cost", "title": " as is "})", "cost", " as is ", {}, false, {}, "1"},
         {R"({"field": 7})", "7", "7", {}, false, {}, "1"},
-        {R"({"field": "cost", "rollup": true})", "cost", "Cost", "sum", false, {}, "1"},
-        {R"({"field": "cost", "rollup": "sum"})", "cost", "Cost", "sum", false, {}, "1"},
+        {R"({"field": "cost", "rollup": true})", "cost", "Cost", RollupKind::sum, false, {}, "1"},
+        {R"({"field": "cost", "rollup": "sum"})", "cost", "Cost", RollupKind::sum, false, {}, "1"},
         {R"({"field": "cost", "rollup": false})", "cost", "Cost", {}, false, {}, "1"},
         {R"({"field": "cost", "rollup": null})", "cost", "Cost", {}, false, {}, "1"},
         {R"({"field": "cost", "total_level": 0})", "cost", "Cost", {}, false, 0, "1"},
@@ -298,7 +298,8 @@ TEST(RowTableCell, RollupSkipsSubtreesWhoseFormatsDisagree) {
                 {"name": "A1", "cost": "$5"}, {"name": "A2", "cost": "€7"}]},
               {"name": "B", "cost": "$2"}]}]})");
         std::vector<Row> rows = _prepare_rows(config, 0);
-        ColumnRecord cost{.field = "cost", .title = "Cost", .rollup = "sum", .display_factor = 2};
+        ColumnRecord cost{
+            .field = "cost", .title = "Cost", .rollup = RollupKind::sum, .display_factor = 2};
         std::string raw = Json::parse(a_cost).is_string() ? "$1,000" : "1234.5";
         EXPECT_EQ(column_cells(rows, cost),
                   (std::vector<std::string>{"$24", raw, "$10", "€14", "$4"}));
@@ -315,7 +316,8 @@ TEST(RowTableCell, TextColumnsHaveNoColumnValue) {
         "offset": "3", "task": "9", "cost": "5"}]})");
     const Task& task = config.tasks[0];
     for (const char* field : {"task", "name", "description", "offset"}) {
-        ColumnRecord record{.field = field, .title = field, .rollup = "sum", .total = true};
+        ColumnRecord record{
+            .field = field, .title = field, .rollup = RollupKind::sum, .total = true};
         EXPECT_FALSE(_task_table_numeric_value(task, record)) << field;
     }
     EXPECT_TRUE(_task_table_numeric_value(task, ColumnRecord{.field = "cost", .title = "Cost"}));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "message.hpp"
 #include "plan_helpers.hpp"
 
 #include <string>
@@ -44,14 +45,28 @@ TEST(Calendar, AddYearsTurnsLeapDayIntoFebruary28) {
 }
 
 TEST(Calendar, ResultsOutsideYearsOneTo9999Fail) {
-    EXPECT_THROW(add_months(ymd(9999, 12, 1), 1), Error);
-    EXPECT_THROW(add_months(ymd(1, 1, 1), -1), Error);
-    EXPECT_THROW(add_months(ymd(2024, 1, 1), 10'000'000), Error);
-    EXPECT_THROW(add_years(ymd(9999, 1, 1), 1), Error);
-    EXPECT_THROW(add_years(ymd(1, 1, 1), -1), Error);
-    EXPECT_THROW(add_days(ymd(9999, 12, 31), 1), Error);
-    EXPECT_THROW(add_days(ymd(1, 1, 1), -1), Error);
-    EXPECT_THROW(add_days(ymd(2024, 1, 1), 10'000'000), Error);
+    using quorvane::testing::error_of;
+    auto beyond = [](long year) {
+        return "date value out of range (year " + std::to_string(year) + " is outside " +
+               std::to_string(MIN_YEAR) + " to " + std::to_string(MAX_YEAR) + ")";
+    };
+    EXPECT_EQ(beyond(10000), "date value out of range (year 10000 is outside 1 to 9999)");
+    struct Case {
+        std::string what;
+        std::string message;
+    };
+    const Case cases[] = {
+        {error_of([] { add_months(ymd(9999, 12, 1), 1); }), beyond(10000)},
+        {error_of([] { add_months(ymd(1, 1, 1), -1); }), beyond(0)},
+        {error_of([] { add_months(ymd(2024, 1, 1), 10'000'000); }), beyond(2024 + 833'333)},
+        {error_of([] { add_years(ymd(9999, 1, 1), 1); }), beyond(10000)},
+        {error_of([] { add_years(ymd(1, 1, 1), -1); }), beyond(0)},
+        {error_of([] { add_days(ymd(9999, 12, 31), 1); }), beyond(10000)},
+        {error_of([] { add_days(ymd(1, 1, 1), -1); }), beyond(0)},
+        {error_of([] { add_days(ymd(2024, 1, 1), 10'000'000); }), beyond(29403)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.what, c.message);
     EXPECT_EQ(add_days(ymd(2024, 2, 28), 2), ymd(2024, 3, 1));
 }
 
