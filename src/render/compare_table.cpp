@@ -151,21 +151,9 @@ std::string _format_compare_offset(const CompareRow& row) {
 
 std::string compare_table_csv(const std::vector<CompareRow>& rows, const Style& style) {
     std::vector<ColumnRecord> columns = _resolve_table_columns(style, true);
-    auto footer = _build_table_footer_cells(rows, columns, _compare_table_numeric_value);
-    std::string out;
-    std::vector<std::string> fields;
-    for (const ColumnRecord& column : columns)
-        fields.push_back(column.title);
-    support::append_csv_row(out, fields);
-    for (const CompareRow& row : rows) {
-        fields.clear();
-        for (const ColumnRecord& column : columns)
-            fields.push_back(_compare_row_table_cell(row, column));
-        support::append_csv_row(out, fields);
-    }
-    if (footer)
-        support::append_csv_row(out, *footer);
-    return out;
+    return grid_table_csv(rows, columns,
+                          _build_table_footer_cells(rows, columns, _compare_table_numeric_value),
+                          _compare_row_table_cell);
 }
 
 void _write_compare_table_csv(const std::vector<CompareRow>& rows, const std::string& output_path,

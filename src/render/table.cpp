@@ -45,21 +45,8 @@ std::vector<Row> _filter_rows_for_table(const std::vector<Row>& rows, bool miles
 
 std::string table_csv(const std::vector<Row>& rows, const Style& style) {
     std::vector<ColumnRecord> columns = _resolve_table_columns(style);
-    auto footer = _build_table_footer_cells(rows, columns, row_value);
-    std::string out;
-    std::vector<std::string> fields;
-    for (const ColumnRecord& column : columns)
-        fields.push_back(column.title);
-    support::append_csv_row(out, fields);
-    for (const Row& row : rows) {
-        fields.clear();
-        for (const ColumnRecord& column : columns)
-            fields.push_back(_row_table_cell(row, column));
-        support::append_csv_row(out, fields);
-    }
-    if (footer)
-        support::append_csv_row(out, *footer);
-    return out;
+    return grid_table_csv(rows, columns, _build_table_footer_cells(rows, columns, row_value),
+                          _row_table_cell);
 }
 
 void _write_table_csv(const std::vector<Row>& rows, const std::string& output_path,

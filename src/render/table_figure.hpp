@@ -1,5 +1,5 @@
-// The drawn grid of the task table and the compare table: title, header, banded rows with
-// accent strips or milestone markers, column rules, wrapped cells and the footer.
+// The grid of the task table and the compare table, as CSV and drawn: title, header, banded
+// rows with accent strips or milestone markers, column rules, wrapped cells and the footer.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "render/table_layout.hpp"
 #include "render/text.hpp"
 #include "render/z_order.hpp"
+#include "support/csv.hpp"
 #include "support/json.hpp"
 
 namespace quorvane::detail {
@@ -21,6 +22,26 @@ namespace quorvane::detail {
 inline constexpr const char* CELL_TEXT_COLOR = "#111111";
 // Cell texts start this share of the table's width inside their column.
 inline constexpr double CELL_TEXT_INSET = 0.014;
+
+// The grid as CSV text: the titles, one line per row, and the footer when there is one.
+template <class R, class CellFn>
+std::string grid_table_csv(const std::vector<R>& rows, const std::vector<ColumnRecord>& columns,
+                           const std::optional<std::vector<std::string>>& footer, CellFn cell) {
+    std::string out;
+    std::vector<std::string> fields;
+    for (const ColumnRecord& column : columns)
+        fields.push_back(column.title);
+    support::append_csv_row(out, fields);
+    for (const R& row : rows) {
+        fields.clear();
+        for (const ColumnRecord& column : columns)
+            fields.push_back(cell(row, column));
+        support::append_csv_row(out, fields);
+    }
+    if (footer)
+        support::append_csv_row(out, *footer);
+    return out;
+}
 
 // How one kind of row shows in the grid.
 //   cell(row, column) -> std::string     the cell text
