@@ -1,10 +1,7 @@
 // Runs the built program and checks exit status, standard output and standard error.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include "cli/command.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,8 +9,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -26,18 +21,8 @@ const std::string DOTTED = DATA + "/dotted-empty.json";  // dates as 01.03.2024,
 const std::string BAD_DURATION = DATA + "/bad-duration.json";
 const std::string CYCLE = DATA + "/cycle.json";
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using quorvane::testing::Result;
+using quorvane::testing::slurp;
 
 class Cli : public ::testing::Test {
   protected:
@@ -56,44 +41,8 @@ class Cli : public ::testing::Test {
     // `launcher` (a command that runs the rest of its arguments) when one is given.
     Result run(const std::vector<std::string>& args, const fs::path& cwd = {},
                const std::vector<std::string>& launcher = {}) {
-        fs::path out_file = dir_ / ".stdout";
-        fs::path err_file = dir_ / ".stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        std::string where = (cwd.empty() ? dir_ : cwd).string();
-        posix_spawn_file_actions_addchdir_np(&actions, where.c_str());
-        std::vector<std::string> copies = launcher;
-        copies.push_back(QUORVANE_BIN);
-        copies.insert(copies.end(), args.begin(), args.end());
-        std::string program = copies.front();
-        std::vector<char*> argv;
-        for (auto& arg : copies)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        Result result;
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << program;
-            return result;
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        if (WIFEXITED(wstatus)) {
-            result.status = WEXITSTATUS(wstatus);
-        } else {
-            ADD_FAILURE() << "killed by signal " << WTERMSIG(wstatus);
-            result.status = 128 + WTERMSIG(wstatus);
-        }
-        result.out = slurp(out_file);
-        result.err = slurp(err_file);
-        return result;
+        return quorvane::testing::run_program(QUORVANE_BIN, args, cwd.empty() ? dir_ : cwd, dir_,
+                                              launcher);
     }
 
     std::string write(const std::string& name, const std::string& content) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/command.hpp"
+
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -18,18 +20,8 @@ const std::string DATA = QUORVANE_TEST_DATA;
 const std::string PLANNED = DATA + "/compare_planned.json";
 const std::string ACTUAL = DATA + "/compare_actual.json";
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using quorvane::testing::Result;
+using quorvane::testing::slurp;
 
 class CompareCli : public ::testing::Test {
   protected:
