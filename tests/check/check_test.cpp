@@ -39,6 +39,10 @@ struct Case {
 // A dated task to stand beside the one a case is about.
 const std::string OK = R"({"name": "Ok", "start": "2024-01-01", "end": "2024-01-10"})";
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Findings : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Findings, ExactLines) {
@@ -160,11 +164,12 @@ const Case CASES[] = {
     {"UnknownTickFailsCharts",
      R"({"style": {"major_tick": "wek"}, "tasks": [)" + OK + "]}",
      {R"(style: charts fail: Unknown tick spec 'wek'. Use: year, quarter, month, week, day)"}},
-    // Two years of days: 730 labels on a pane of about 13 in.
+    // Two years of days, padded by 14 days on each side: 759 labels on the 13.2 in left
+    // beside the narrowest label pane (0.8 in); 25 months would fit.
     {"CrowdedTickLabels",
      R"({"style": {"major_tick": "day", "minor_tick": "day"}, "tasks": [{"name": "A",
        "start": "2024-01-01", "end": "2025-12-31"}]})",
-     {R"(style.major_tick: "day" draws 746 tick labels on a bar pane 13.20 in wide, one per 0.02 in; they overlap ("quarter" would give one per 1.47 in))"}},
+     {R"(style.major_tick: "day" draws 759 tick labels on a bar pane 13.20 in wide, one per 0.02 in; they overlap ("month" would give one per 0.53 in))"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, Findings, ::testing::ValuesIn(CASES),

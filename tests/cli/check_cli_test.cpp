@@ -143,10 +143,22 @@ TEST_F(CheckCli, UsageErrors) {
 TEST_F(CheckCli, HelpListsTheNewOptions) {
     Result r = run("--help");
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("--check"), std::string::npos);
-    EXPECT_NE(r.out.find("--strict"), std::string::npos);
-    EXPECT_NE(r.out.find("With --check, exit with status 1 when anything was found"),
+    // Help texts wrap: compare with white space runs made single spaces.
+    std::string flat;
+    for (char c : r.out) {
+        bool blank = c == ' ' || c == '\n';
+        if (!blank || (!flat.empty() && flat.back() != ' '))
+            flat += blank ? ' ' : c;
+    }
+    EXPECT_NE(flat.find("--check Check the description (and the --compare file) for mistakes "
+                        "instead of rendering: print every finding and a summary; takes no "
+                        "output path"),
+              std::string::npos)
+        << flat;
+    EXPECT_NE(flat.find("--strict With --check, exit with status 1 when anything was found"),
               std::string::npos);
+    // The new rows come last: everything before them is as it was.
+    EXPECT_LT(flat.find("--no-milestones"), flat.find("--check"));
 }
 
 }  // namespace
