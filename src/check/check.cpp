@@ -17,6 +17,7 @@
 #include "render/rows.hpp"
 #include "render/style_values.hpp"
 #include "render/table_columns.hpp"
+#include "render/text.hpp"
 #include "render/time_axis.hpp"
 #include "support/calendar.hpp"
 #include "support/file_output.hpp"
@@ -30,9 +31,8 @@ using detail::ColumnRecord;
 using detail::Row;
 using support::iso_date;
 
-// Tick labels closer than this (in inches, on the bar pane of the style's width) run into
-// each other: "Mar 03" at 12 pt is about 0.6 in wide.
-constexpr double MIN_LABEL_SPACING_IN = 0.4;
+// Tick labels need this much room between them beside their own width, in inches.
+constexpr double TICK_LABEL_GAP_IN = 0.1;
 
 // A key in double quotes, as JSON writes it.
 std::string json_text(std::string_view text) {
@@ -185,8 +185,12 @@ class Checker {
             for (const auto& [key, value] : site.json->items()) {
                 if (is_one_of(key, detail::KNOWN_TASK_KEYS) || column_fields_.count(key))
                     continue;
-                if (auto near = near_key(key, detail::KNOWN_TASK_KEYS))
-                    add(site.where, unknown_key(key, near));
+                // Free fields repeat from task to task: look each name up once.
+                auto [it, fresh] = near_task_key_.try_emplace(key);
+                if (fresh)
+                    it->second = near_key(key, detail::KNOWN_TASK_KEYS);
+                if (it->second)
+                    add(site.where, unknown_key(key, it->second));
             }
         }
         if (task.milestone) {
@@ -426,10 +430,6 @@ class Checker {
             detail::tick_position_of(style);
             detail::ChartPage page =
                 detail::chart_page(style, static_cast<int>(rows.size()), !config_.title.empty());
-            double fraction = detail::_compute_chart_label_layout(rows, style, page.width,
-                                                                  detail::_row_label_text)
-                                  .label_fraction;
-            double pane = page.width * (1 - fraction);
             auto labels = [&](detail::TickUnit unit) {
                 std::size_t count = 0;
                 for (const Date& d : detail::ticks_of(range.first, range.last, unit))
@@ -437,12 +437,48 @@ class Checker {
                 return count;
             };
             std::size_t count = labels(major);
-            if (count < 2 || pane / static_cast<double>(count) >= MIN_LABEL_SPACING_IN)
+            // The widest label of a unit: digits are all equally wide, so the months of one
+            // year show every width there is.
+            double font_size = detail::style_number(style.font_size, "font_size");
+            auto label_width = [&](detail::TickUnit unit) {
+                double widest = 0;
+                for (unsigned month = 1; month <= 12; ++month) {
+                    std::string text =
+                        detail::tick_label(support::make_date(2000, month, 28), unit);
+                    widest = std::max(widest, detail::_measure_text_width_in(
+                                                  text, detail::FontSetting{font_size, false}));
+                }
+                return widest;
+            };
+            auto crowded_by = [&](double pane, std::size_t n, detail::TickUnit unit) {
+                return n >= 2 &&
+                       pane / static_cast<double>(n) < label_width(unit) + TICK_LABEL_GAP_IN;
+            };
+            auto crowded = [&](double pane, std::size_t n) { return crowded_by(pane, n, major); };
+            // The label pane lies between its narrowest (no label) and its widest share;
+            // measuring every label (most of the time of a large check) is needed only when
+            // the bar pane's width decides.
+            double widest =
+                page.width *
+                (1 - detail::label_layout_for_width(0, style, page.width).label_fraction);
+            double narrowest =
+                page.width *
+                (1 - detail::label_layout_for_width(page.width, style, page.width).label_fraction);
+            if (!crowded(narrowest, count))
                 return;
-            std::string what = json_text(support::text_form(major_key)) + " draws " +
-                               std::to_string(count) + " tick labels on a bar pane " +
-                               inches(pane) + " in wide, one per " +
-                               inches(pane / static_cast<double>(count)) + " in; they overlap";
+            double pane = widest;
+            if (!crowded(widest, count)) {
+                pane = page.width * (1 - detail::_compute_chart_label_layout(
+                                             rows, style, page.width, detail::_row_label_text)
+                                             .label_fraction);
+                if (!crowded(pane, count))
+                    return;
+            }
+            std::string what =
+                json_text(support::text_form(major_key)) + " draws " + std::to_string(count) +
+                " tick labels on a bar pane of at most " + inches(pane) + " in, one per " +
+                inches(pane / static_cast<double>(count)) + " in or less, and each is " +
+                inches(label_width(major)) + " in wide; they overlap";
             static constexpr std::pair<detail::TickUnit, const char*> UNITS[] = {
                 {detail::TickUnit::day, "day"},
                 {detail::TickUnit::week, "week"},
@@ -450,10 +486,9 @@ class Checker {
                 {detail::TickUnit::quarter, "quarter"},
                 {detail::TickUnit::year, "year"}};
             for (const auto& [unit, name] : UNITS) {
-                std::size_t n = labels(unit);
-                if (n > 0 && pane / static_cast<double>(n) >= MIN_LABEL_SPACING_IN) {
-                    what += " (" + json_text(name) + " would give one per " +
-                            inches(pane / static_cast<double>(n)) + " in)";
+                if (unit != major && !crowded_by(pane, labels(unit), unit) &&
+                    labels(unit) < count) {
+                    what += " (try " + json_text(name) + ")";
                     break;
                 }
             }
@@ -469,6 +504,7 @@ class Checker {
     std::unordered_map<const Task*, std::size_t> index_;
     std::unordered_map<std::string, std::size_t> by_id_;
     std::unordered_set<std::string> column_fields_;
+    std::unordered_map<std::string, std::optional<std::string_view>> near_task_key_;
     std::vector<Finding> findings_;
 };
 
