@@ -90,22 +90,27 @@ const Json* member(const Json& object, const char* key) {
 // One task with where it stands in the description.
 struct Site {
     const Task* task;
-    const Json* json;  // the task's element: an object or a bare text
-    std::string where;
+    const Json* json;      // the task's element: an object or a bare text
+    std::size_t parent;    // the parent's site, or NO_PARENT
+    std::size_t position;  // among its siblings
 };
+constexpr std::size_t NO_PARENT = static_cast<std::size_t>(-1);
 
 class Checker {
   public:
     Checker(const Json& data, const ChartConfig& config) : data_(data), config_(config) {}
 
     std::vector<Finding> run() {
-        collect_sites(member(data_, "tasks"), config_.tasks, "tasks");
-        for (std::size_t i = 0; i < sites_.size(); ++i)
-            index_[sites_[i].task] = i;
+        collect_sites(member(data_, "tasks"), config_.tasks, NO_PARENT);
         for (std::size_t i = 0; i < sites_.size(); ++i) {
+            index_[sites_[i].task] = i;
             const Json& id = sites_[i].task->id;
-            if (!id.is_null())
-                by_id_[support::id_key(id)] = i;  // a later task replaces an earlier one
+            if (!id.is_null()) {
+                auto [it, fresh] = id_uses_.try_emplace(support::id_key(id));
+                if (fresh)
+                    id_order_.push_back(&it->first);
+                it->second.push_back(i);
+            }
         }
         column_fields_ = listed_column_fields();
         check_top_level();
@@ -126,16 +131,29 @@ class Checker {
 
     // The sites in pre-order, the order in which the reader collects its tasks. Every element
     // of a read array became exactly one task, so the JSON and the model walk side by side.
-    void collect_sites(const Json* elements, const std::vector<Task>& tasks,
-                       const std::string& path) {
+    void collect_sites(const Json* elements, const std::vector<Task>& tasks, std::size_t parent) {
         for (std::size_t i = 0; i < tasks.size(); ++i) {
-            const Task& task = tasks[i];
-            std::string at = path + "[" + std::to_string(i) + "]";
             const Json* json = elements != nullptr ? &(*elements)[i] : nullptr;
-            sites_.push_back({&task, json, at + " " + json_text(task.name)});
+            sites_.push_back({&tasks[i], json, parent, i});
             const Json* children = json != nullptr ? member(*json, "children") : nullptr;
-            collect_sites(children, task.children, at + ".children");
+            collect_sites(children, tasks[i].children, sites_.size() - 1);
         }
+    }
+
+    // The JSON path and the name, written only for the few sites that have findings.
+    std::string path_of(const Site& site) const {
+        std::string base =
+            site.parent == NO_PARENT ? "tasks" : path_of(sites_[site.parent]) + ".children";
+        return base + "[" + std::to_string(site.position) + "]";
+    }
+    std::string where_of(const Site& site) const {
+        return path_of(site) + " " + json_text(site.task->name);
+    }
+
+    // The site that a reference to `id` finds: the last task with that id in pre-order.
+    const Site* referenced(const Json& id) const {
+        auto found = id_uses_.find(support::id_key(id));
+        return found == id_uses_.end() ? nullptr : &sites_[found->second.back()];
     }
 
     const Site& site_of(const Task* task) const { return sites_[index_.at(task)]; }
@@ -190,17 +208,17 @@ class Checker {
                 if (fresh)
                     it->second = near_key(key, detail::KNOWN_TASK_KEYS);
                 if (it->second)
-                    add(site.where, unknown_key(key, it->second));
+                    add(where_of(site), unknown_key(key, it->second));
             }
         }
         if (task.milestone) {
             if (!task.milestone_day())
-                add(site.where, "milestone without a date: it draws no marker");
+                add(where_of(site), "milestone without a date: it draws no marker");
         } else if (task.children.empty()) {
             check_leaf_dates(site);
         }
         if (task.start && task.end && *task.end < *task.start) {
-            add(site.where,
+            add(where_of(site),
                 "end " + iso_date(*task.end) + " is before start " + iso_date(*task.start));
         }
         check_plan_range(site);
@@ -209,17 +227,17 @@ class Checker {
     void check_leaf_dates(const Site& site) {
         const Task& task = *site.task;
         if (task.duration_spec && !task.start) {
-            add(site.where,
+            add(where_of(site),
                 "duration " + json_text(*task.duration_spec) + " without a start: it draws no bar");
         } else if (task.duration_spec && task.end && site.json && member(*site.json, "end")) {
-            add(site.where, "duration " + json_text(*task.duration_spec) +
-                                " is ignored: the task has both start and end");
+            add(where_of(site), "duration " + json_text(*task.duration_spec) +
+                                    " is ignored: the task has both start and end");
         } else if (!task.start && !task.end) {
-            add(site.where, "no start, end or duration: it draws no bar");
+            add(where_of(site), "no start, end or duration: it draws no bar");
         } else if (!task.end) {
-            add(site.where, "start without an end or a duration: it draws no bar");
+            add(where_of(site), "start without an end or a duration: it draws no bar");
         } else if (!task.start) {
-            add(site.where, "end without a start: it draws no bar");
+            add(where_of(site), "end without a start: it draws no bar");
         }
     }
 
@@ -230,39 +248,28 @@ class Checker {
         std::optional<Date> first = task.milestone ? task.milestone_day() : task.start;
         std::optional<Date> last = task.milestone ? task.milestone_day() : task.end;
         if (config_.start && first && *first < *config_.start) {
-            add(site.where, (task.milestone ? "date " : "starts ") + iso_date(*first) +
-                                ", before the plan's start " + iso_date(*config_.start) +
-                                " (cut off in the chart)");
+            add(where_of(site), (task.milestone ? "date " : "starts ") + iso_date(*first) +
+                                    ", before the plan's start " + iso_date(*config_.start) +
+                                    " (cut off in the chart)");
         }
         if (config_.end && last && *config_.end < *last) {
-            add(site.where, (task.milestone ? "date " : "ends ") + iso_date(*last) +
-                                ", after the plan's end " + iso_date(*config_.end) +
-                                " (cut off in the chart)");
+            add(where_of(site), (task.milestone ? "date " : "ends ") + iso_date(*last) +
+                                    ", after the plan's end " + iso_date(*config_.end) +
+                                    " (cut off in the chart)");
         }
     }
 
     void check_duplicate_ids() {
-        std::unordered_map<std::string, std::vector<std::size_t>> uses;
-        std::vector<std::string> order;
-        for (std::size_t i = 0; i < sites_.size(); ++i) {
-            const Json& id = sites_[i].task->id;
-            if (id.is_null())
-                continue;
-            auto& list = uses[support::id_key(id)];
-            if (list.empty())
-                order.push_back(support::id_key(id));
-            list.push_back(i);
-        }
-        for (const std::string& key : order) {
-            const auto& list = uses[key];
+        for (const std::string* key : id_order_) {
+            const auto& list = id_uses_.at(*key);
             if (list.size() < 2)
                 continue;
             std::string others;
             for (std::size_t k = 1; k < list.size(); ++k)
-                others += (k > 1 ? ", " : "") + sites_[list[k]].where;
-            add(sites_[list[0]].where,
+                others += (k > 1 ? ", " : "") + where_of(sites_[list[k]]);
+            add(where_of(sites_[list[0]]),
                 "duplicate id " + id_text(sites_[list[0]].task->id) + ", also used by " + others +
-                    "; not_before and arrows use the last, " + sites_[list.back()].where);
+                    "; not_before and arrows use the last, " + where_of(sites_[list.back()]));
         }
     }
 
@@ -274,20 +281,20 @@ class Checker {
             std::string ref = id_text(task.not_before);
             bool own_start = site.json != nullptr && member(*site.json, "start") != nullptr;
             if (own_start) {
-                add(site.where,
+                add(where_of(site),
                     "not_before " + ref + " is ignored: the task has a start, which wins");
             }
-            auto found = by_id_.find(support::id_key(task.not_before));
-            if (found == by_id_.end()) {
-                add(site.where, "not_before " + ref + " names no task");
+            const Site* found = referenced(task.not_before);
+            if (found == nullptr) {
+                add(where_of(site), "not_before " + ref + " names no task");
                 continue;
             }
-            const Site& target = sites_[found->second];
+            const Site& target = *found;
             auto start = task.effective_start();
             auto target_end = target.task->effective_end();
             if (start && target_end && *start < *target_end) {
-                add(site.where, "starts " + iso_date(*start) + ", before " + target.where +
-                                    ", which it waits for, ends on " + iso_date(*target_end));
+                add(where_of(site), "starts " + iso_date(*start) + ", before " + where_of(target) +
+                                        ", which it waits for, ends on " + iso_date(*target_end));
             }
         }
     }
@@ -305,21 +312,22 @@ class Checker {
                         add(where, unknown_key(key, near));
                 }
             }
-            auto from = by_id_.find(support::id_key(arrow.from_id));
-            auto to = by_id_.find(support::id_key(arrow.to_id));
-            if (from == by_id_.end())
+            const Site* from = referenced(arrow.from_id);
+            const Site* to = referenced(arrow.to_id);
+            if (from == nullptr)
                 add(where, "from " + id_text(arrow.from_id) + " names no task: no arrow is drawn");
-            if (to == by_id_.end())
+            if (to == nullptr)
                 add(where, "to " + id_text(arrow.to_id) + " names no task: no arrow is drawn");
-            if (from == by_id_.end() || to == by_id_.end())
+            if (from == nullptr || to == nullptr)
                 continue;
-            const Site& a = sites_[from->second];
-            const Site& b = sites_[to->second];
+            const Site& a = *from;
+            const Site& b = *to;
             auto end = a.task->effective_end();
             auto start = b.task->effective_start();
             if (end && start && *start < *end) {
-                add(where, "points backwards in time: " + a.where + " ends on " + iso_date(*end) +
-                               ", after " + b.where + " starts on " + iso_date(*start));
+                add(where, "points backwards in time: " + where_of(a) + " ends on " +
+                               iso_date(*end) + ", after " + where_of(b) + " starts on " +
+                               iso_date(*start));
             }
         }
     }
@@ -381,10 +389,11 @@ class Checker {
             }
             if (formats.empty() || detail::_merge_numeric_specs(formats))
                 continue;
-            add(site.where, "the " + json_text(column.field) +
-                                " rollup leaves out this subtree: its amounts disagree in prefix "
-                                "or suffix (" +
-                                where + ")");
+            add(where_of(site),
+                "the " + json_text(column.field) +
+                    " rollup leaves out this subtree: its amounts disagree in prefix "
+                    "or suffix (" +
+                    where + ")");
         }
     }
 
@@ -412,8 +421,8 @@ class Checker {
             const std::string& a = part[0] == 'p' ? first->prefix : first->suffix;
             const std::string& b = part[0] == 'p' ? format.prefix : format.suffix;
             add(where, "no total is shown: the amounts disagree in " + std::string(part) + ": " +
-                           site_of(first_row->task).where + " has " + format_part(a, part) + ", " +
-                           site_of(row->task).where + " has " + format_part(b, part));
+                           where_of(site_of(first_row->task)) + " has " + format_part(a, part) +
+                           ", " + where_of(site_of(row->task)) + " has " + format_part(b, part));
             return;
         }
     }
@@ -502,7 +511,8 @@ class Checker {
     const ChartConfig& config_;
     std::vector<Site> sites_;
     std::unordered_map<const Task*, std::size_t> index_;
-    std::unordered_map<std::string, std::size_t> by_id_;
+    std::unordered_map<std::string, std::vector<std::size_t>> id_uses_;  // sites by id key
+    std::vector<const std::string*> id_order_;  // the id keys in order of first use
     std::unordered_set<std::string> column_fields_;
     std::unordered_map<std::string, std::optional<std::string_view>> near_task_key_;
     std::vector<Finding> findings_;
