@@ -17,14 +17,25 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
     Settings& s = parsed.settings;
     CLI::App app;
     std::map<int, std::vector<CLI::Option*>> groups;
-    for (const auto& spec : positionals())
-        app.add_option(spec.flags, s.*spec.text)->required();
+    // A check writes nothing, so it takes no output path; every other mode requires one.
+    bool check = std::find(args.begin(), args.end(), "--check") != args.end();
+    for (const auto& spec : positionals()) {
+        CLI::Option* positional = app.add_option(spec.flags, s.*spec.text);
+        if (!check || spec.text != &Settings::output)
+            positional->required();
+    }
+    CLI::Option* check_flag = nullptr;
+    CLI::Option* strict_flag = nullptr;
     for (const auto& spec : options()) {
         if (spec.text != nullptr) {
             s.*spec.text = spec.default_value;
             app.add_option(spec.flags, s.*spec.text);
         } else if (spec.flag != nullptr) {
             CLI::Option* flag = app.add_flag(spec.flags, s.*spec.flag);
+            if (spec.flag == &Settings::check)
+                check_flag = flag;
+            if (spec.flag == &Settings::strict)
+                strict_flag = flag;
             if (spec.exclusive_group > 0)
                 groups[spec.exclusive_group].push_back(flag);
         } else if (spec.flags == "--version") {
@@ -33,6 +44,7 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
             app.set_help_flag(spec.flags);
         }
     }
+    strict_flag->needs(check_flag);
     for (auto& [group, members] : groups) {
         for (CLI::Option* a : members) {
             for (CLI::Option* b : members) {
@@ -63,6 +75,11 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
     } catch (const CLI::ParseError& e) {
         throw UsageError{e.what()};
     }
+    if (parsed.request == Request::run && s.check && !s.output.empty())
+        throw UsageError{"--check takes no output path: " + s.output};
+    // "--check" seen above as the value of another option.
+    if (parsed.request == Request::run && !s.check && check && s.output.empty())
+        throw UsageError{"output is required"};
     return parsed;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 
+#include "check/check.hpp"
 #include "cli/arguments.hpp"
 #include "quorvane/quorvane.hpp"
 #include "support/calendar.hpp"
@@ -42,6 +43,44 @@ int status(ExitStatus s) {
     return static_cast<int>(s);
 }
 
+// --check: both files read as rendering reads them (same failures), then every finding of
+// each and a summary line per file.
+int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
+    auto read = [&](const std::string& path,
+                    const char* not_found) -> std::optional<check::CheckedPlan> {
+        try {
+            return check::check_file(path);
+        } catch (const FileNotFoundError&) {
+            err << "error: " << not_found << path << '\n';
+        } catch (const std::exception& e) {
+            err << "error: failed to parse " << path << ": " << e.what() << '\n';
+        }
+        return std::nullopt;
+    };
+    auto plan = read(s.input, "input file not found: ");
+    if (!plan)
+        return status(ExitStatus::failure);
+    std::optional<check::CheckedPlan> actual;
+    if (!s.compare.empty()) {
+        actual = read(s.compare, "compare input file not found: ");
+        if (!actual)
+            return status(ExitStatus::failure);
+        for (auto& finding : check::check_matching(plan->config, actual->config, s.input))
+            actual->findings.push_back(std::move(finding));
+    }
+    std::size_t total = 0;
+    auto print = [&](const std::string& path, const std::vector<check::Finding>& findings) {
+        for (const auto& finding : findings)
+            out << path << ": " << finding.where << ": " << finding.what << '\n';
+        out << path << ": " << check::summary(findings.size()) << '\n';
+        total += findings.size();
+    };
+    print(s.input, plan->findings);
+    if (actual)
+        print(s.compare, actual->findings);
+    return status(s.strict && total > 0 ? ExitStatus::failure : ExitStatus::success);
+}
+
 }  // namespace
 
 Date _parse_cli_date(const std::string& value, const std::string& date_format) {
@@ -71,6 +110,8 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         err << USAGE << "error: " << e.reason << '\n';
         return status(ExitStatus::usage_error);
     }
+    if (s.check)
+        return run_check(s, out, err);
 
     auto load = [&](const std::string& path, const char* not_found) -> std::optional<ChartConfig> {
         try {

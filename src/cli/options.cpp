@@ -130,6 +130,13 @@ const std::vector<OptionSpec>& options() {
          .help = "When used with --table, exclude milestone rows",
          .flag = &Settings::no_milestones,
          .exclusive_group = MILESTONE_FILTER},
+        {.flags = "--check",
+         .help = "Check the description (and the --compare file) for mistakes instead of "
+                 "rendering: print every finding and a summary; takes no output path",
+         .flag = &Settings::check},
+        {.flags = "--strict",
+         .help = "With --check, exit with status 1 when anything was found",
+         .flag = &Settings::strict},
     };
     return list;
 }

@@ -28,6 +28,8 @@ struct Settings {
     std::string date_line_color;
     bool milestones_only = false;
     bool no_milestones = false;
+    bool check = false;
+    bool strict = false;
 };
 
 // What the shell may complete after an option or for a positional.

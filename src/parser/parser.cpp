@@ -16,10 +16,6 @@ namespace quorvane {
 namespace detail {
 namespace {
 
-constexpr std::array<std::string_view, 14> KNOWN_TASK_KEYS = {
-    "id",     "end",      "bold",     "date",      "name",       "color",       "start",
-    "marker", "children", "duration", "milestone", "not_before", "description", "marker_size"};
-
 bool is_known_task_key(std::string_view key) {
     for (auto known : KNOWN_TASK_KEYS) {
         if (known == key)

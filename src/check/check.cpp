@@ -1,0 +1,634 @@
+#include "check/check.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "parser/parser.hpp"
+#include "quorvane/quorvane.hpp"
+#include "render/chart.hpp"
+#include "render/compare_rows.hpp"
+#include "render/footer.hpp"
+#include "render/numeric.hpp"
+#include "render/row_drawing.hpp"
+#include "render/rows.hpp"
+#include "render/style_values.hpp"
+#include "render/table_columns.hpp"
+#include "render/text.hpp"
+#include "render/time_axis.hpp"
+#include "support/calendar.hpp"
+#include "support/file_output.hpp"
+#include "support/json.hpp"
+#include "support/unicode.hpp"
+
+namespace quorvane::check {
+namespace {
+
+using detail::ColumnRecord;
+using detail::Row;
+using support::iso_date;
+
+// Tick labels need this much room between them beside their own width, in inches.
+constexpr double TICK_LABEL_GAP_IN = 0.1;
+
+// A key in double quotes, as JSON writes it.
+std::string json_text(std::string_view text) {
+    return support::compact_json(Json(std::string(text)));
+}
+
+// An id as JSON writes it: "a" or 7.
+std::string id_text(const Json& id) {
+    return support::compact_json(id);
+}
+
+std::string inches(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+template <std::size_t N>
+bool is_one_of(std::string_view key, const std::array<std::string_view, N>& list) {
+    return std::find(list.begin(), list.end(), key) != list.end();
+}
+
+// The known key that `key` most likely misspells: within one edit for keys of up to five
+// letters ("state" is no "start"), two for longer ones, letter case ignored.
+template <std::size_t N>
+std::optional<std::string_view> near_key(std::string_view key,
+                                         const std::array<std::string_view, N>& list) {
+    std::optional<std::string_view> best;
+    std::size_t best_distance = 0;
+    for (std::string_view known : list) {
+        std::size_t limit = known.size() <= 5 ? 1 : 2;
+        std::size_t d = key_distance(key, known);
+        if (d <= limit && (!best || d < best_distance)) {
+            best = known;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+std::string unknown_key(std::string_view key, std::optional<std::string_view> suggestion) {
+    std::string what = "unknown key " + json_text(key);
+    if (suggestion)
+        what += " (did you mean " + json_text(*suggestion) + "?)";
+    return what;
+}
+
+const Json* member(const Json& object, const char* key) {
+    if (!object.is_object())
+        return nullptr;
+    auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+// One task with where it stands in the description.
+struct Site {
+    const Task* task;
+    const Json* json;      // the task's element: an object or a bare text
+    std::size_t parent;    // the parent's site, or NO_PARENT
+    std::size_t position;  // among its siblings
+};
+constexpr std::size_t NO_PARENT = static_cast<std::size_t>(-1);
+
+class Checker {
+  public:
+    Checker(const Json& data, const ChartConfig& config) : data_(data), config_(config) {}
+
+    std::vector<Finding> run() {
+        collect_sites(member(data_, "tasks"), config_.tasks, NO_PARENT);
+        for (std::size_t i = 0; i < sites_.size(); ++i) {
+            index_[sites_[i].task] = i;
+            const Json& id = sites_[i].task->id;
+            if (!id.is_null()) {
+                auto [it, fresh] = id_uses_.try_emplace(support::id_key(id));
+                if (fresh)
+                    id_order_.push_back(&it->first);
+                it->second.push_back(i);
+            }
+        }
+        column_fields_ = listed_column_fields();
+        check_top_level();
+        check_style();
+        for (const Site& site : sites_)
+            check_task(site);
+        check_duplicate_ids();
+        check_dependencies();
+        check_arrows();
+        check_rendering();
+        return std::move(findings_);
+    }
+
+  private:
+    void add(std::string where, std::string what) {
+        findings_.push_back({std::move(where), std::move(what)});
+    }
+
+    // The sites in pre-order, the order in which the reader collects its tasks. Every element
+    // of a read array became exactly one task, so the JSON and the model walk side by side.
+    void collect_sites(const Json* elements, const std::vector<Task>& tasks, std::size_t parent) {
+        for (std::size_t i = 0; i < tasks.size(); ++i) {
+            const Json* json = elements != nullptr ? &(*elements)[i] : nullptr;
+            sites_.push_back({&tasks[i], json, parent, i});
+            const Json* children = json != nullptr ? member(*json, "children") : nullptr;
+            collect_sites(children, tasks[i].children, sites_.size() - 1);
+        }
+    }
+
+    // The JSON path and the name, written only for the few sites that have findings.
+    std::string path_of(const Site& site) const {
+        std::string base =
+            site.parent == NO_PARENT ? "tasks" : path_of(sites_[site.parent]) + ".children";
+        return base + "[" + std::to_string(site.position) + "]";
+    }
+    std::string where_of(const Site& site) const {
+        return path_of(site) + " " + json_text(site.task->name);
+    }
+
+    // The site that a reference to `id` finds: the last task with that id in pre-order.
+    const Site* referenced(const Json& id) const {
+        auto found = id_uses_.find(support::id_key(id));
+        return found == id_uses_.end() ? nullptr : &sites_[found->second.back()];
+    }
+
+    const Site& site_of(const Task* task) const { return sites_[index_.at(task)]; }
+
+    // Fields that table_columns names: a key spelled like a known one is deliberate there.
+    std::unordered_set<std::string> listed_column_fields() const {
+        std::unordered_set<std::string> fields;
+        const Json& columns = config_.style.table_columns;
+        if (!columns.is_array())
+            return fields;
+        for (const Json& entry : columns) {
+            const Json* field = entry.is_object() ? member(entry, "field") : &entry;
+            if (field != nullptr && field->is_string())
+                fields.insert(support::strip(field->get<std::string>()));
+        }
+        return fields;
+    }
+
+    void check_top_level() {
+        for (const auto& [key, value] : data_.items()) {
+            if (is_one_of(key, detail::TOP_LEVEL_KEYS))
+                continue;
+            if (auto near = near_key(key, detail::TOP_LEVEL_KEYS))
+                add("top level", unknown_key(key, near));
+        }
+        if (config_.start && config_.end && !(*config_.start < *config_.end)) {
+            add("top level", "end " + iso_date(*config_.end) + " is not after start " +
+                                 iso_date(*config_.start) + ": charts show one day from the start");
+        }
+        if (config_.tasks.empty())
+            add("top level", "no tasks: charts and tables fail with \"No tasks to render.\"");
+    }
+
+    void check_style() {
+        const Json* style = member(data_, "style");
+        if (style == nullptr || !style->is_object())
+            return;
+        for (const auto& [key, value] : style->items()) {
+            if (!is_one_of(key, detail::STYLE_KEYS))
+                add("style", unknown_key(key, near_key(key, detail::STYLE_KEYS)));
+        }
+    }
+
+    void check_task(const Site& site) {
+        const Task& task = *site.task;
+        if (site.json != nullptr && site.json->is_object()) {
+            for (const auto& [key, value] : site.json->items()) {
+                if (is_one_of(key, detail::KNOWN_TASK_KEYS) || column_fields_.count(key))
+                    continue;
+                // Free fields repeat from task to task: look each name up once.
+                auto [it, fresh] = near_task_key_.try_emplace(key);
+                if (fresh)
+                    it->second = near_key(key, detail::KNOWN_TASK_KEYS);
+                if (it->second)
+                    add(where_of(site), unknown_key(key, it->second));
+            }
+        }
+        if (task.milestone) {
+            if (!task.milestone_day())
+                add(where_of(site), "milestone without a date: it draws no marker");
+        } else if (task.children.empty()) {
+            check_leaf_dates(site);
+        }
+        if (task.start && task.end && *task.end < *task.start) {
+            add(where_of(site),
+                "end " + iso_date(*task.end) + " is before start " + iso_date(*task.start));
+        }
+        check_plan_range(site);
+    }
+
+    void check_leaf_dates(const Site& site) {
+        const Task& task = *site.task;
+        if (task.duration_spec && !task.start) {
+            add(where_of(site),
+                "duration " + json_text(*task.duration_spec) + " without a start: it draws no bar");
+        } else if (task.duration_spec && task.end && site.json && member(*site.json, "end")) {
+            add(where_of(site), "duration " + json_text(*task.duration_spec) +
+                                    " is ignored: the task has both start and end");
+        } else if (!task.start && !task.end) {
+            add(where_of(site), "no start, end or duration: it draws no bar");
+        } else if (!task.end) {
+            add(where_of(site), "start without an end or a duration: it draws no bar");
+        } else if (!task.start) {
+            add(where_of(site), "end without a start: it draws no bar");
+        }
+    }
+
+    // Dates of the task's own (not those a parent takes from its children) outside the
+    // description's start and end.
+    void check_plan_range(const Site& site) {
+        const Task& task = *site.task;
+        std::optional<Date> first = task.milestone ? task.milestone_day() : task.start;
+        std::optional<Date> last = task.milestone ? task.milestone_day() : task.end;
+        if (config_.start && first && *first < *config_.start) {
+            add(where_of(site), (task.milestone ? "date " : "starts ") + iso_date(*first) +
+                                    ", before the plan's start " + iso_date(*config_.start) +
+                                    " (cut off in the chart)");
+        }
+        if (config_.end && last && *config_.end < *last) {
+            add(where_of(site), (task.milestone ? "date " : "ends ") + iso_date(*last) +
+                                    ", after the plan's end " + iso_date(*config_.end) +
+                                    " (cut off in the chart)");
+        }
+    }
+
+    void check_duplicate_ids() {
+        for (const std::string* key : id_order_) {
+            const auto& list = id_uses_.at(*key);
+            if (list.size() < 2)
+                continue;
+            std::string others;
+            for (std::size_t k = 1; k < list.size(); ++k)
+                others += (k > 1 ? ", " : "") + where_of(sites_[list[k]]);
+            add(where_of(sites_[list[0]]),
+                "duplicate id " + id_text(sites_[list[0]].task->id) + ", also used by " + others +
+                    "; not_before and arrows use the last, " + where_of(sites_[list.back()]));
+        }
+    }
+
+    void check_dependencies() {
+        for (const Site& site : sites_) {
+            const Task& task = *site.task;
+            if (task.not_before.is_null())
+                continue;
+            std::string ref = id_text(task.not_before);
+            bool own_start = site.json != nullptr && member(*site.json, "start") != nullptr;
+            if (own_start) {
+                add(where_of(site),
+                    "not_before " + ref + " is ignored: the task has a start, which wins");
+            }
+            const Site* found = referenced(task.not_before);
+            if (found == nullptr) {
+                add(where_of(site), "not_before " + ref + " names no task");
+                continue;
+            }
+            const Site& target = *found;
+            auto start = task.effective_start();
+            auto target_end = target.task->effective_end();
+            if (start && target_end && *start < *target_end) {
+                add(where_of(site), "starts " + iso_date(*start) + ", before " + where_of(target) +
+                                        ", which it waits for, ends on " + iso_date(*target_end));
+            }
+        }
+    }
+
+    void check_arrows() {
+        const Json* arrows = member(data_, "arrows");
+        for (std::size_t i = 0; i < config_.arrows.size(); ++i) {
+            const Arrow& arrow = config_.arrows[i];
+            std::string where = "arrows[" + std::to_string(i) + "]";
+            if (arrows != nullptr && arrows->is_array() && (*arrows)[i].is_object()) {
+                for (const auto& [key, value] : (*arrows)[i].items()) {
+                    if (is_one_of(key, detail::ARROW_KEYS))
+                        continue;
+                    if (auto near = near_key(key, detail::ARROW_KEYS))
+                        add(where, unknown_key(key, near));
+                }
+            }
+            const Site* from = referenced(arrow.from_id);
+            const Site* to = referenced(arrow.to_id);
+            if (from == nullptr)
+                add(where, "from " + id_text(arrow.from_id) + " names no task: no arrow is drawn");
+            if (to == nullptr)
+                add(where, "to " + id_text(arrow.to_id) + " names no task: no arrow is drawn");
+            if (from == nullptr || to == nullptr)
+                continue;
+            const Site& a = *from;
+            const Site& b = *to;
+            auto end = a.task->effective_end();
+            auto start = b.task->effective_start();
+            if (end && start && *start < *end) {
+                add(where, "points backwards in time: " + where_of(a) + " ends on " +
+                               iso_date(*end) + ", after " + where_of(b) + " starts on " +
+                               iso_date(*start));
+            }
+        }
+    }
+
+    // What the renderers would make of the rows: columns, totals, rollups, tick labels.
+    void check_rendering() {
+        if (config_.tasks.empty())
+            return;
+        std::vector<Row> rows;
+        try {
+            rows = detail::_prepare_rows(config_, 0);
+        } catch (const std::exception& e) {
+            add("style", std::string("every output fails: ") + e.what());
+            return;
+        }
+        check_columns(rows);
+        check_ticks(rows);
+    }
+
+    void check_columns(const std::vector<Row>& rows) {
+        std::vector<ColumnRecord> columns;
+        try {
+            columns = detail::_resolve_table_columns(config_.style);
+        } catch (const std::exception& e) {
+            add("style.table_columns", std::string("tables fail: ") + e.what());
+            return;
+        }
+        // Positions in the raw list; the default columns have none and carry no totals.
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const ColumnRecord& column = columns[c];
+            if (detail::is_text_column(column.field))
+                continue;
+            std::string where =
+                "style.table_columns[" + std::to_string(c) + "] " + json_text(column.field);
+            try {
+                if (column.rollup)
+                    check_rollup(column, where);
+                if (column.total)
+                    check_total(rows, column, where);
+            } catch (const std::exception& e) {
+                add(where, std::string("tables fail: ") + e.what());
+            }
+        }
+    }
+
+    // A rollup leaves out every subtree whose amounts disagree; name the tasks where the
+    // disagreement first shows, walking up from the leaves.
+    void check_rollup(const ColumnRecord& column, const std::string& where) {
+        for (const Site& site : sites_) {
+            std::vector<detail::NumericFormat> formats;
+            detail::FieldValue own = detail::_task_field_value(*site.task, column.field);
+            if (const Json* raw = std::get_if<Json>(&own)) {
+                if (auto value = detail::_parse_numeric_table_value(*raw))
+                    formats.push_back(value->format());
+            }
+            for (const Task& child : site.task->children) {
+                if (auto rollup = detail::_task_rollup_value(child, column.field))
+                    formats.push_back(rollup->spec);
+            }
+            if (formats.empty() || detail::_merge_numeric_specs(formats))
+                continue;
+            add(where_of(site),
+                "the " + json_text(column.field) +
+                    " rollup leaves out this subtree: its amounts disagree in prefix "
+                    "or suffix (" +
+                    where + ")");
+        }
+    }
+
+    static std::string format_part(const std::string& text, const char* part) {
+        return text.empty() ? std::string("no ") + part : std::string(part) + " " + json_text(text);
+    }
+
+    void check_total(const std::vector<Row>& rows, const ColumnRecord& column,
+                     const std::string& where) {
+        std::optional<detail::NumericFormat> first;
+        const Row* first_row = nullptr;
+        for (const Row* row : detail::_table_total_candidate_rows(rows, column)) {
+            auto value = detail::_task_table_numeric_value(*row->task, column);
+            if (!value)
+                continue;
+            detail::NumericFormat format = detail::format_of(*value);
+            if (!first) {
+                first = format;
+                first_row = row;
+                continue;
+            }
+            if (format.prefix == first->prefix && format.suffix == first->suffix)
+                continue;
+            const char* part = format.prefix != first->prefix ? "prefix" : "suffix";
+            const std::string& a = part[0] == 'p' ? first->prefix : first->suffix;
+            const std::string& b = part[0] == 'p' ? format.prefix : format.suffix;
+            add(where, "no total is shown: the amounts disagree in " + std::string(part) + ": " +
+                           where_of(site_of(first_row->task)) + " has " + format_part(a, part) +
+                           ", " + where_of(site_of(row->task)) + " has " + format_part(b, part));
+            return;
+        }
+    }
+
+    void check_ticks(const std::vector<Row>& rows) {
+        const Style& style = config_.style;
+        try {
+            detail::DateRange range =
+                detail::pad_and_snap(detail::_compute_date_range(rows, config_), style);
+            Json major_key = support::truthy(style.major_tick) ? style.major_tick : Json("year");
+            detail::TickUnit major = detail::_tick_locator_fmt(major_key);
+            detail::_tick_locator_fmt(support::truthy(style.minor_tick) ? style.minor_tick
+                                                                        : Json("quarter"));
+            detail::tick_position_of(style);
+            detail::ChartPage page =
+                detail::chart_page(style, static_cast<int>(rows.size()), !config_.title.empty());
+            auto labels = [&](detail::TickUnit unit) {
+                std::size_t count = 0;
+                for (const Date& d : detail::ticks_of(range.first, range.last, unit))
+                    count += range.first <= d ? 1 : 0;
+                return count;
+            };
+            std::size_t count = labels(major);
+            // The widest label of a unit: digits are all equally wide, so the months of one
+            // year show every width there is.
+            double font_size = detail::style_number(style.font_size, "font_size");
+            auto label_width = [&](detail::TickUnit unit) {
+                double widest = 0;
+                for (unsigned month = 1; month <= 12; ++month) {
+                    std::string text =
+                        detail::tick_label(support::make_date(2000, month, 28), unit);
+                    widest = std::max(widest, detail::_measure_text_width_in(
+                                                  text, detail::FontSetting{font_size, false}));
+                }
+                return widest;
+            };
+            auto crowded_by = [&](double pane, std::size_t n, detail::TickUnit unit) {
+                return n >= 2 &&
+                       pane / static_cast<double>(n) < label_width(unit) + TICK_LABEL_GAP_IN;
+            };
+            auto crowded = [&](double pane, std::size_t n) { return crowded_by(pane, n, major); };
+            // The label pane lies between its narrowest (no label) and its widest share;
+            // measuring every label (most of the time of a large check) is needed only when
+            // the bar pane's width decides.
+            double widest =
+                page.width *
+                (1 - detail::label_layout_for_width(0, style, page.width).label_fraction);
+            double narrowest =
+                page.width *
+                (1 - detail::label_layout_for_width(page.width, style, page.width).label_fraction);
+            if (!crowded(narrowest, count))
+                return;
+            double pane = widest;
+            if (!crowded(widest, count)) {
+                pane = page.width * (1 - detail::_compute_chart_label_layout(
+                                             rows, style, page.width, detail::_row_label_text)
+                                             .label_fraction);
+                if (!crowded(pane, count))
+                    return;
+            }
+            std::string what =
+                json_text(support::text_form(major_key)) + " draws " + std::to_string(count) +
+                " tick labels on a bar pane of at most " + inches(pane) + " in, one per " +
+                inches(pane / static_cast<double>(count)) + " in or less, and each is " +
+                inches(label_width(major)) + " in wide; they overlap";
+            static constexpr std::pair<detail::TickUnit, const char*> UNITS[] = {
+                {detail::TickUnit::day, "day"},
+                {detail::TickUnit::week, "week"},
+                {detail::TickUnit::month, "month"},
+                {detail::TickUnit::quarter, "quarter"},
+                {detail::TickUnit::year, "year"}};
+            for (const auto& [unit, name] : UNITS) {
+                if (unit != major && !crowded_by(pane, labels(unit), unit) &&
+                    labels(unit) < count) {
+                    what += " (try " + json_text(name) + ")";
+                    break;
+                }
+            }
+            add(support::truthy(style.major_tick) ? "style.major_tick" : "style", what);
+        } catch (const std::exception& e) {
+            add("style", std::string("charts fail: ") + e.what());
+        }
+    }
+
+    const Json& data_;
+    const ChartConfig& config_;
+    std::vector<Site> sites_;
+    std::unordered_map<const Task*, std::size_t> index_;
+    std::unordered_map<std::string, std::vector<std::size_t>> id_uses_;  // sites by id key
+    std::vector<const std::string*> id_order_;  // the id keys in order of first use
+    std::unordered_set<std::string> column_fields_;
+    std::unordered_map<std::string, std::optional<std::string_view>> near_task_key_;
+    std::vector<Finding> findings_;
+};
+
+// The JSON path and name of every row, rebuilt from the rows' depths (they are in pre-order).
+std::vector<std::string> row_places(const std::vector<Row>& rows) {
+    std::vector<std::string> places;
+    places.reserve(rows.size());
+    std::vector<std::string> paths;  // the path of the latest row at each depth
+    std::vector<std::size_t> next;   // the next position at each depth
+    for (const Row& row : rows) {
+        std::size_t depth = static_cast<std::size_t>(row.depth);
+        if (next.size() > depth + 1)
+            next.resize(depth + 1);
+        if (next.size() < depth + 1)
+            next.push_back(0);
+        std::string base = depth == 0 ? "tasks" : paths[depth - 1] + ".children";
+        paths.resize(depth + 1);
+        paths[depth] = base + "[" + std::to_string(next[depth]++) + "]";
+        places.push_back(paths[depth] + " " + json_text(row.task->name));
+    }
+    return places;
+}
+
+}  // namespace
+
+std::size_t key_distance(std::string_view a_text, std::string_view b_text) {
+    std::string a = support::ascii_lower(a_text);
+    std::string b = support::ascii_lower(b_text);
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+std::vector<Finding> check_plan(const Json& data, const ChartConfig& config) {
+    return Checker(data, config).run();
+}
+
+CheckedPlan check_file(const std::string& path) {
+    Json data = support::parse_json_text(support::read_file(path));
+    CheckedPlan checked{parse_chart(data), {}};
+    checked.findings = check_plan(data, checked.config);
+    return checked;
+}
+
+std::vector<Finding> check_matching(const ChartConfig& planned, const ChartConfig& actual,
+                                    const std::string& planned_name) {
+    std::vector<Finding> findings;
+    if (planned.tasks.empty() || actual.tasks.empty())
+        return findings;
+    std::vector<Row> planned_rows;
+    std::vector<Row> actual_rows;
+    try {
+        planned_rows = detail::_prepare_rows(planned, 0);
+        actual_rows = detail::_prepare_rows(actual, 0);
+    } catch (const std::exception&) {
+        return findings;  // reported by the checks of each plan
+    }
+    std::vector<std::string> planned_places = row_places(planned_rows);
+    std::vector<std::string> actual_places = row_places(actual_rows);
+
+    // Tasks that share a compare key are matched by position alone.
+    std::unordered_map<std::string, std::size_t> first_with_key;
+    for (std::size_t i = 0; i < actual_rows.size(); ++i) {
+        auto [it, fresh] = first_with_key.emplace(detail::_compare_key(actual_rows[i]), i);
+        if (!fresh && !support::truthy(actual_rows[i].task->id)) {
+            findings.push_back(
+                {actual_places[i], "has the same name path as " + actual_places[it->second] +
+                                       " and no id: compare matches them by position"});
+        }
+    }
+
+    std::unordered_set<std::string> planned_keys;
+    std::unordered_multimap<std::string, std::size_t> planned_by_name;
+    for (std::size_t i = 0; i < planned_rows.size(); ++i) {
+        planned_keys.insert(detail::_compare_key(planned_rows[i]));
+        planned_by_name.emplace(planned_rows[i].task->name, i);
+    }
+    std::unordered_set<std::string> actual_keys;
+    for (const Row& row : actual_rows)
+        actual_keys.insert(detail::_compare_key(row));
+    for (std::size_t i = 0; i < actual_rows.size(); ++i) {
+        if (planned_keys.count(detail::_compare_key(actual_rows[i])))
+            continue;
+        auto [lo, hi] = planned_by_name.equal_range(actual_rows[i].task->name);
+        for (auto it = lo; it != hi; ++it) {
+            const Row& p = planned_rows[it->second];
+            if (actual_keys.count(detail::_compare_key(p)))
+                continue;  // that planned task has its own match
+            findings.push_back(
+                {actual_places[i], "matches no task of " + planned_name + ", though " +
+                                       planned_places[it->second] +
+                                       " there has the same name: it shows as removed and added "
+                                       "(give both the same id)"});
+            break;
+        }
+    }
+    return findings;
+}
+
+std::string summary(std::size_t findings) {
+    if (findings == 0)
+        return "no problems found";
+    return std::to_string(findings) + (findings == 1 ? " warning" : " warnings");
+}
+
+}  // namespace quorvane::check

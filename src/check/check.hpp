@@ -1,0 +1,44 @@
+// Mistakes in a plan that the reader accepts and the renderers draw without a word: typos in
+// keys, tasks without bars, dependencies the schedule leaves broken, duplicate ids, arrows to
+// nowhere, totals that vanish, crowded tick labels. Each finding says where it is by JSON path
+// and task name.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "quorvane/models.hpp"
+
+namespace quorvane::check {
+
+struct Finding {
+    std::string where;  // tasks[3].children[1] "Frontend", style.major_tick, arrows[0], top level
+    std::string what;
+};
+
+// A plan read as rendering reads it, with what checking it found.
+struct CheckedPlan {
+    ChartConfig config;
+    std::vector<Finding> findings;
+};
+
+// Reads the file at `path` exactly as load_chart does (same failures, FileNotFoundError
+// included), then checks it.
+CheckedPlan check_file(const std::string& path);
+
+// The findings of a decoded description `data` and the model read from it.
+std::vector<Finding> check_plan(const Json& data, const ChartConfig& config);
+
+// Findings of the compare matching, about the actual plan: tasks that match nothing although a
+// planned task has the same name, and tasks that share one compare key. `planned_name` names
+// the planned file in the messages.
+std::vector<Finding> check_matching(const ChartConfig& planned, const ChartConfig& actual,
+                                    const std::string& planned_name);
+
+// "2 warnings", "1 warning", "no problems found".
+std::string summary(std::size_t findings);
+
+// Damerau (optimal string alignment) distance of two ASCII-lower-cased texts.
+std::size_t key_distance(std::string_view a, std::string_view b);
+
+}  // namespace quorvane::check

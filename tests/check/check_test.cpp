@@ -1,0 +1,272 @@
+// The plan checker: one small plan per finding, with the exact line it gives.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "check/check.hpp"
+#include "parser/parser.hpp"
+#include "plan_helpers.hpp"
+#include "support/json.hpp"
+
+namespace {
+
+using quorvane::Json;
+using quorvane::check::check_matching;
+using quorvane::check::check_plan;
+using quorvane::testing::parse;
+
+std::vector<std::string> lines_of(const std::vector<quorvane::check::Finding>& findings) {
+    std::vector<std::string> lines;
+    for (const auto& f : findings)
+        lines.push_back(f.where + ": " + f.what);
+    return lines;
+}
+
+std::vector<std::string> check(const std::string& json) {
+    Json data = quorvane::support::parse_json_text(json);
+    return lines_of(check_plan(data, quorvane::parse_chart(data)));
+}
+
+struct Case {
+    const char* name;
+    std::string plan;
+    std::vector<std::string> lines;
+};
+
+// A dated task to stand beside the one a case is about.
+const std::string OK = R"({"name": "Ok", "start": "2024-01-01", "end": "2024-01-10"})";
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Findings : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Findings, ExactLines) {
+    const Case& c = GetParam();
+    EXPECT_EQ(check(c.plan), c.lines) << c.plan;
+}
+
+const Case CASES[] = {
+    {"Clean", R"({"$schema": "plan.schema.json", "tasks": [)" + OK + "]}", {}},
+    {"TaskKeyTypo",
+     R"({"tasks": [{"name": "Build", "start": "2024-01-01", "duraton": "2w"}]})",
+     {R"(tasks[0] "Build": unknown key "duraton" (did you mean "duration"?))",
+      R"(tasks[0] "Build": start without an end or a duration: it draws no bar)"}},
+    {"CaseOnlyDifferenceIsATypo",
+     R"({"tasks": [{"Name": "x", "start": "2024-01-01",
+       "end": "2024-01-02"}]})",
+     {R"(tasks[0] "Unnamed": unknown key "Name" (did you mean "name"?))"}},
+    {"KeyThatATableColumnShowsIsDeliberate",
+     R"({"style": {"table_columns": ["name", {"field": "stat"}]}, "tasks": [{"name": "A",
+       "stat": "late", "start": "2024-01-01", "end": "2024-01-02"}]})",
+     {}},
+    {"FarKeysAreFreeFields",
+     R"({"tasks": [{"name": "A", "owner": "Ann", "cost": 5, "start": "2024-01-01",
+       "end": "2024-01-02"}]})",
+     {}},
+    {"TopLevelTypo",
+     R"({"task": [)" + OK + "]}",
+     {R"(top level: unknown key "task" (did you mean "tasks"?))",
+      R"(top level: no tasks: charts and tables fail with "No tasks to render.")"}},
+    {"StyleKeys",
+     R"({"style": {"bar_heigth": 0.4, "fancy": true}, "tasks": [)" + OK + "]}",
+     {R"(style: unknown key "bar_heigth" (did you mean "bar_height"?))",
+      R"(style: unknown key "fancy")"}},
+    {"ChildWithoutDates",
+     R"({"tasks": [{"name": "Phase", "children": [)" + OK + R"(, {"name": "Frontend"}]}]})",
+     {R"(tasks[0].children[1] "Frontend": no start, end or duration: it draws no bar)"}},
+    {"BareTextTask",
+     R"({"tasks": [")" + std::string("Design") + R"("]})",
+     {R"(tasks[0] "Design": no start, end or duration: it draws no bar)"}},
+    {"DurationWithoutStart",
+     R"({"tasks": [{"name": "A", "duration": "2w"}]})",
+     {R"(tasks[0] "A": duration "2w" without a start: it draws no bar)"}},
+    {"DurationBesideStartAndEnd",
+     R"({"tasks": [{"name": "A", "start": "2024-01-01", "end": "2024-01-05", "duration": 3}]})",
+     {R"(tasks[0] "A": duration "3" is ignored: the task has both start and end)"}},
+    {"EndWithoutStart",
+     R"({"tasks": [{"name": "A", "end": "2024-01-05"}]})",
+     {R"(tasks[0] "A": end without a start: it draws no bar)"}},
+    {"EndBeforeStart",
+     R"({"tasks": [{"name": "A", "start": "2024-03-05", "end": "2024-03-01"}]})",
+     {R"(tasks[0] "A": end 2024-03-01 is before start 2024-03-05)"}},
+    {"MilestoneWithoutDate",
+     R"({"tasks": [)" + OK + R"(, {"name": "Go", "milestone": true}]})",
+     {R"(tasks[1] "Go": milestone without a date: it draws no marker)"}},
+    {"NotBeforeBesideStart",
+     R"({"tasks": [{"id": "a", "name": "A", "start": "2024-01-01", "end": "2024-01-10"},
+       {"name": "B", "not_before": "a", "start": "2024-01-20", "end": "2024-01-25"}]})",
+     {R"(tasks[1] "B": not_before "a" is ignored: the task has a start, which wins)"}},
+    {"NotBeforeBesideStartNamesNoTask",
+     R"({"tasks": [{"name": "B", "not_before": 7, "start": "2024-01-20", "end": "2024-01-25"}]})",
+     {R"(tasks[0] "B": not_before 7 is ignored: the task has a start, which wins)",
+      R"(tasks[0] "B": not_before 7 names no task)"}},
+    // T waits for P, whose child B is scheduled after T: T keeps P's end at that moment.
+    {"DependencyLeftBroken",
+     R"({"tasks": [{"name": "T", "not_before": "p", "duration": "1d"},
+       {"id": "p", "name": "P", "children": [
+         {"id": "a", "name": "A", "start": "2024-01-01", "end": "2024-01-10"},
+         {"name": "B", "not_before": "a", "duration": "5d"}]}]})",
+     {R"(tasks[0] "T": starts 2024-01-10, before tasks[1] "P", which it waits for, ends on 2024-01-15)"}},
+    {"DuplicateIds",
+     R"({"tasks": [{"id": "x", "name": "A", "start": "2024-01-01", "end": "2024-01-02"},
+       {"id": "x", "name": "B", "start": "2024-01-01", "end": "2024-01-02"},
+       {"id": "x", "name": "C", "start": "2024-01-01", "end": "2024-01-02"}]})",
+     {R"(tasks[0] "A": duplicate id "x", also used by tasks[1] "B", tasks[2] "C"; not_before and arrows use the last, tasks[2] "C")"}},
+    {"ArrowToNowhereAndTypo",
+     R"({"tasks": [{"id": "a", "name": "A", "start": "2024-01-01", "end": "2024-01-02"}],
+       "arrows": [{"from": "a", "to": "b", "colour": "red"}]})",
+     {R"(arrows[0]: unknown key "colour" (did you mean "color"?))",
+      R"(arrows[0]: to "b" names no task: no arrow is drawn)"}},
+    {"ArrowBackwards",
+     R"({"tasks": [{"id": "a", "name": "A", "start": "2024-01-01", "end": "2024-01-10"},
+       {"id": "b", "name": "B", "start": "2024-01-05", "end": "2024-01-12"}],
+       "arrows": [{"from": "a", "to": "b"}, {"from": "b", "to": "a"}]})",
+     {R"(arrows[0]: points backwards in time: tasks[0] "A" ends on 2024-01-10, after tasks[1] "B" starts on 2024-01-05)",
+      R"(arrows[1]: points backwards in time: tasks[1] "B" ends on 2024-01-12, after tasks[0] "A" starts on 2024-01-01)"}},
+    {"DatesOutsideThePlanRange",
+     R"({"start": "2024-02-01", "end": "2024-02-28", "tasks": [
+       {"name": "A", "start": "2024-01-20", "end": "2024-02-10"},
+       {"name": "B", "start": "2024-02-20", "end": "2024-03-05"},
+       {"name": "M", "milestone": true, "date": "2024-03-01"}]})",
+     {R"(tasks[0] "A": starts 2024-01-20, before the plan's start 2024-02-01 (cut off in the chart))",
+      R"(tasks[1] "B": ends 2024-03-05, after the plan's end 2024-02-28 (cut off in the chart))",
+      R"(tasks[2] "M": date 2024-03-01, after the plan's end 2024-02-28 (cut off in the chart))"}},
+    {"PlanEndNotAfterStart",
+     R"({"start": "2024-02-01", "end": "2024-02-01", "tasks": [
+       {"name": "M", "milestone": true, "date": "2024-02-01"}]})",
+     {R"(top level: end 2024-02-01 is not after start 2024-02-01: charts show one day from the start)"}},
+    {"TotalLost",
+     R"({"style": {"table_columns": ["name", {"field": "cost", "total": true}]}, "tasks": [
+       {"name": "A", "cost": 12000, "start": "2024-01-01", "end": "2024-01-02"},
+       {"name": "B", "cost": "$48,000", "start": "2024-01-01", "end": "2024-01-02"}]})",
+     {R"(style.table_columns[1] "cost": no total is shown: the amounts disagree in prefix: tasks[0] "A" has no prefix, tasks[1] "B" has prefix "$")"}},
+    {"TotalLostBySuffix",
+     R"({"style": {"table_columns": [{"field": "effort", "total": true}]}, "tasks": [
+       {"name": "A", "effort": "4 h", "start": "2024-01-01", "end": "2024-01-02"},
+       {"name": "B", "effort": "2 d", "start": "2024-01-01", "end": "2024-01-02"}]})",
+     {R"(style.table_columns[0] "effort": no total is shown: the amounts disagree in suffix: tasks[0] "A" has suffix "h", tasks[1] "B" has suffix "d")"}},
+    {"RollupSkipsASubtree",
+     R"({"style": {"table_columns": ["name", {"field": "cost", "rollup": "sum"}]}, "tasks": [
+       {"name": "P", "children": [
+         {"name": "Q", "children": [
+           {"name": "A", "cost": "$5", "start": "2024-01-01", "end": "2024-01-02"},
+           {"name": "B", "cost": "€7", "start": "2024-01-01", "end": "2024-01-02"}]},
+         {"name": "C", "cost": "$1", "start": "2024-01-01", "end": "2024-01-02"}]}]})",
+     {R"(tasks[0].children[0] "Q": the "cost" rollup leaves out this subtree: its amounts disagree in prefix or suffix (style.table_columns[1] "cost"))"}},
+    {"BadColumnsFailTables",
+     R"({"style": {"table_columns": [5]}, "tasks": [)" + OK + "]}",
+     {R"(style.table_columns: tables fail: style.table_columns entries must be strings or objects with 'field')"}},
+    {"UnknownTickFailsCharts",
+     R"({"style": {"major_tick": "wek"}, "tasks": [)" + OK + "]}",
+     {R"(style: charts fail: Unknown tick spec 'wek'. Use: year, quarter, month, week, day)"}},
+    // Two years of days, padded by 14 days on each side: 759 labels on the 13.2 in left
+    // beside the narrowest label pane (0.8 in); 25 months would fit.
+    {"CrowdedTickLabels",
+     R"({"style": {"major_tick": "day", "minor_tick": "day"}, "tasks": [{"name": "A",
+       "start": "2024-01-01", "end": "2025-12-31"}]})",
+     {R"(style.major_tick: "day" draws 759 tick labels on a bar pane of at most 13.20 in, one per 0.02 in or less, and each is 0.61 in wide; they overlap (try "quarter"))"}},
+    // 13 month labels (0.66 in wide) fit beside a short row label (13.2 in of bar pane) but not
+    // beside a long one: the row labels are measured when the pane's width decides.
+    {"MonthsFitBesideShortLabels",
+     R"({"style": {"major_tick": "month"}, "tasks": [{"name": "A",
+       "start": "2024-01-10", "end": "2024-12-20"}]})",
+     {}},
+    {"LongLabelsNarrowTheBarPane",
+     R"({"style": {"major_tick": "month"}, "tasks": [{"name": "A task whose name takes a good half of the width",
+       "start": "2024-01-10", "end": "2024-12-20"}]})",
+     {R"(style.major_tick: "month" draws 13 tick labels on a bar pane of at most 8.80 in, one per 0.68 in or less, and each is 0.66 in wide; they overlap (try "quarter"))"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Check, Findings, ::testing::ValuesIn(CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Check, KeyDistanceCountsTranspositionsAsOneEdit) {
+    EXPECT_EQ(quorvane::check::key_distance("duraton", "duration"), 1u);
+    EXPECT_EQ(quorvane::check::key_distance("strat", "start"), 1u);
+    EXPECT_EQ(quorvane::check::key_distance("END", "end"), 0u);
+    EXPECT_EQ(quorvane::check::key_distance("cost", "color"), 3u);
+}
+
+TEST(Check, Summary) {
+    EXPECT_EQ(quorvane::check::summary(0), "no problems found");
+    EXPECT_EQ(quorvane::check::summary(1), "1 warning");
+    EXPECT_EQ(quorvane::check::summary(2), "2 warnings");
+}
+
+TEST(Check, MatchingFindsRenamedIdsAndAmbiguousPaths) {
+    auto planned = parse(R"({"tasks": [{"id": "a1", "name": "Build", "start": "2024-01-01",
+        "end": "2024-01-05"}, {"name": "Test", "start": "2024-01-05", "end": "2024-01-06"}]})");
+    auto actual = parse(R"({"tasks": [{"id": "b1", "name": "Build", "start": "2024-01-01",
+        "end": "2024-01-07"}, {"name": "Test", "start": "2024-01-07", "end": "2024-01-08"},
+        {"name": "Test", "start": "2024-01-08", "end": "2024-01-09"}]})");
+    EXPECT_EQ(
+        lines_of(check_matching(planned, actual, "plan.json")),
+        (std::vector<std::string>{
+            R"(tasks[2] "Test": has the same name path as tasks[1] "Test" and no id: compare matches them by position)",
+            R"(tasks[0] "Build": matches no task of plan.json, though tasks[0] "Build" there has the same name: it shows as removed and added (give both the same id))"}));
+    EXPECT_TRUE(check_matching(planned, planned, "plan.json").empty());
+}
+
+// The reader and the checker share one list of keys per object; every style key must reach
+// its Style field.
+TEST(Check, StyleKeysAreTheKeysTheReaderTakes) {
+    Json style = Json::object();
+    int n = 0;
+    for (auto key : quorvane::detail::STYLE_KEYS)
+        style[std::string(key)] = ++n;
+    quorvane::Style s = quorvane::detail::_parse_style(style);
+    std::vector<Json> fields = {s.width,
+                                s.row_height,
+                                s.bar_height,
+                                s.font_size,
+                                s.indent_size,
+                                s.label_fraction,
+                                s.subtask_lightening_pct,
+                                s.colors,
+                                s.background,
+                                s.grid_color,
+                                s.row_band_color,
+                                s.milestone_color,
+                                s.milestone_marker,
+                                s.milestone_size,
+                                s.major_tick,
+                                s.minor_tick,
+                                s.major_grid_width,
+                                s.minor_grid_width,
+                                s.bold_tasks,
+                                s.number_tasks,
+                                s.table_colorize,
+                                s.table_show_markers,
+                                s.tick_position,
+                                s.table_columns};
+    ASSERT_EQ(fields.size(), quorvane::detail::STYLE_KEYS.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i], Json(static_cast<int>(i) + 1)) << quorvane::detail::STYLE_KEYS[i];
+}
+
+// The schema names exactly the keys the reader takes, object by object.
+TEST(Check, SchemaAndReaderAgreeOnKeys) {
+    std::ifstream in(QUORVANE_SCHEMA);
+    ASSERT_TRUE(in) << QUORVANE_SCHEMA;
+    Json schema = Json::parse(in);
+    auto keys = [](const Json& object) {
+        std::set<std::string> names;
+        for (const auto& [key, value] : object.at("properties").items())
+            names.insert(key);
+        return names;
+    };
+    auto list = [](const auto& array) { return std::set<std::string>(array.begin(), array.end()); };
+    std::set<std::string> top = keys(schema);
+    top.erase("$schema");  // an editor's key, which the reader ignores
+    EXPECT_EQ(top, list(quorvane::detail::TOP_LEVEL_KEYS));
+    EXPECT_EQ(keys(schema.at("$defs").at("task")), list(quorvane::detail::KNOWN_TASK_KEYS));
+    EXPECT_EQ(keys(schema.at("$defs").at("style")), list(quorvane::detail::STYLE_KEYS));
+    EXPECT_EQ(keys(schema.at("$defs").at("arrow")), list(quorvane::detail::ARROW_KEYS));
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Validates the example plans and a set of broken plans against schema/plan.schema.json.
+
+    schema_test.py SCHEMA EXAMPLES_DIR
+
+Every example must be valid; every broken plan must be rejected at the path given beside it.
+"""
+import glob
+import json
+import os
+import sys
+
+import jsonschema
+
+# (what is wrong, plan, JSON path of the error)
+BROKEN = [
+    ("top level not an object", [], []),
+    ("tasks not an array", {"tasks": {"name": "A"}}, ["tasks"]),
+    ("task neither text nor object", {"tasks": [5]}, ["tasks", 0]),
+    ("date not a text", {"tasks": [{"name": "A", "start": 20240101}]}, ["tasks", 0, "start"]),
+    ("null start fails the reader", {"tasks": [{"name": "A", "start": None}]},
+     ["tasks", 0, "start"]),
+    ("duration grammar", {"tasks": [{"name": "A", "duration": "1.5w"}]},
+     ["tasks", 0, "duration"]),
+    ("duration combination", {"tasks": [{"name": "A", "duration": "1w2d"}]},
+     ["tasks", 0, "duration"]),
+    ("child not a task", {"tasks": [{"name": "A", "children": [True]}]},
+     ["tasks", 0, "children", 0]),
+    ("unknown style key", {"style": {"bar_heigth": 0.4}}, ["style"]),
+    ("tick unit", {"style": {"major_tick": "wek"}}, ["style", "major_tick"]),
+    ("tick position", {"style": {"tick_position": "left"}}, ["style", "tick_position"]),
+    ("width not a number", {"style": {"width": "14"}}, ["style", "width"]),
+    ("column without field", {"style": {"table_columns": [{"title": "Cost"}]}},
+     ["style", "table_columns", 0]),
+    ("column rollup", {"style": {"table_columns": [{"field": "cost", "rollup": "Sum"}]}},
+     ["style", "table_columns", 0]),
+    ("column total level", {"style": {"table_columns": [{"field": "cost", "total_level": -1}]}},
+     ["style", "table_columns", 0]),
+    ("column entry a number", {"style": {"table_columns": [5]}}, ["style", "table_columns", 0]),
+    ("arrow without to", {"arrows": [{"from": "a"}]}, ["arrows", 0]),
+    ("arrow id an object", {"arrows": [{"from": {}, "to": "b"}]}, ["arrows", 0, "from"]),
+]
+
+# Plans the reader accepts that must stay valid: the forms the README documents.
+VALID = [
+    {"$schema": "plan.schema.json", "tasks": ["Design"]},
+    {"tasks": [{"name": "A", "duration": 14}, {"name": "B", "duration": " 2 Weeks "},
+               {"name": "C", "duration": "3M", "id": 7, "cost": "$1,200", "owner": "Ann"}]},
+    {"style": {"major_tick": " Months ", "minor_tick": None, "tick_position": "BOTH",
+               "table_columns": ["name", {"field": "cost", "rollup": True, "total": True,
+                                          "total_level": 0, "display_factor": "0.001"}]}},
+    {"arrows": [{"from": 1, "to": "b", "color": "red", "label": "after"}]},
+]
+
+
+def error_paths(errors):
+    """The paths of the errors and of the errors inside them (the branches of an anyOf)."""
+    paths = []
+    for error in errors:
+        paths.append(list(error.absolute_path))
+        paths.extend(error_paths(error.context or []))
+    return paths
+
+
+def main():
+    schema_path, examples = sys.argv[1], sys.argv[2]
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    validator = jsonschema.Draft202012Validator(schema)
+    failures = []
+
+    paths = sorted(glob.glob(os.path.join(examples, "*.json")))
+    if not paths:
+        failures.append(f"no example plans in {examples}")
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            plan = json.load(f)
+        for error in validator.iter_errors(plan):
+            failures.append(f"{os.path.basename(path)}: {list(error.absolute_path)}: "
+                            f"{error.message}")
+    for plan in VALID:
+        for error in validator.iter_errors(plan):
+            failures.append(f"valid plan {plan}: {error.message}")
+    for what, plan, where in BROKEN:
+        errors = list(validator.iter_errors(plan))
+        if not errors:
+            failures.append(f"{what}: accepted")
+        elif where not in error_paths(errors):
+            failures.append(f"{what}: errors at {error_paths(errors)}, expected {where}")
+    for line in failures:
+        print(line)
+    print(f"{len(paths)} examples, {len(VALID)} valid and {len(BROKEN)} broken plans; "
+          f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,164 @@
+// --check of the built program: findings on standard output, the summary line, the status with
+// and without --strict, and read failures reported as rendering reports them.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+const char* const CLEAN =
+    R"({"tasks": [{"id": "a", "name": "A", "start": "2024-01-01", "end": "2024-01-10"}]})";
+const char* const TWO_FINDINGS =
+    R"({"tasks": [{"name": "Build", "start": "2024-01-01", "duraton": "2w"}]})";
+
+class CheckCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("quorvane-check-cli-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        write("clean.json", CLEAN);
+        write("two.json", TWO_FINDINGS);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    }
+
+    // Runs the program in the temporary folder; arguments are plain paths and words.
+    Result run(const std::string& args) {
+        std::string command =
+            "cd '" + dir_.string() + "' && '" + QUORVANE_BIN + "' " + args + " >.stdout 2>.stderr";
+        int raw = std::system(command.c_str());
+        Result result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = slurp(dir_ / ".stdout");
+        result.err = slurp(dir_ / ".stderr");
+        return result;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CheckCli, FindingsSummaryAndStatus) {
+    const std::string two =
+        "two.json: tasks[0] \"Build\": unknown key \"duraton\" (did you mean \"duration\"?)\n"
+        "two.json: tasks[0] \"Build\": start without an end or a duration: it draws no bar\n"
+        "two.json: 2 warnings\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"--check clean.json", 0, "clean.json: no problems found\n"},
+        {"clean.json --check --strict", 0, "clean.json: no problems found\n"},
+        {"--check two.json", 0, two},
+        {"--strict --check two.json", 1, two},
+        // The rendering options have no effect on a check.
+        {"--check -t --dpi 30 two.json", 0, two},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err, "") << c.args;
+    }
+}
+
+TEST_F(CheckCli, CompareChecksBothFilesAndTheMatching) {
+    write("actual.json",
+          R"({"tasks": [{"id": "b", "name": "A", "start": "2024-01-01", "end": "2024-01-12"}]})");
+    Result r = run("--check clean.json --compare actual.json");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "clean.json: no problems found\n"
+              "actual.json: tasks[0] \"A\": matches no task of clean.json, though tasks[0] \"A\" "
+              "there has the same name: it shows as removed and added (give both the same id)\n"
+              "actual.json: 1 warning\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(run("--check --strict -c actual.json clean.json").status, 1);
+}
+
+// A plan that cannot be read fails as rendering fails: the same line, status 1, nothing else.
+TEST_F(CheckCli, ReadFailuresAreTheRenderersMessages) {
+    write("bad.json", R"({"tasks": [{"name": "A", "start": "2024-01-01", "duration": "1.5w"}]})");
+    write("broken.json", "{\"tasks\": [");
+    const char* const inputs[][2] = {
+        {"missing.json", ""},           {"bad.json", ""},           {"broken.json", ""},
+        {"clean.json", "missing.json"}, {"clean.json", "bad.json"},
+    };
+    for (const auto& [input, compare] : inputs) {
+        std::string extra = *compare ? std::string(" --compare ") + compare : "";
+        Result rendered = run(std::string(input) + " out.png" + extra);
+        Result checked = run(std::string("--check --strict ") + input + extra);
+        EXPECT_EQ(rendered.status, 1) << input << extra;
+        EXPECT_EQ(checked.status, 1) << input << extra;
+        EXPECT_EQ(checked.out, "") << input << extra;
+        EXPECT_FALSE(checked.err.empty());
+        EXPECT_EQ(checked.err, rendered.err) << input << extra;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "out.png"));
+}
+
+TEST_F(CheckCli, UsageErrors) {
+    for (const char* args : {"--check", "--check clean.json out.png", "--strict clean.json out.png",
+                             "--strict --check"}) {
+        Result r = run(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(r.err.rfind("usage: quorvane", 0), 0u) << args << r.err;
+    }
+    EXPECT_NE(run("--check clean.json out.png").err.find("--check takes no output path: out.png"),
+              std::string::npos);
+    // Rendering still wants its output path, with the parser's own message.
+    Result missing = run("clean.json");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("output is required"), std::string::npos) << missing.err;
+}
+
+TEST_F(CheckCli, HelpListsTheNewOptions) {
+    Result r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    // Help texts wrap: compare with white space runs made single spaces.
+    std::string flat;
+    for (char c : r.out) {
+        bool blank = c == ' ' || c == '\n';
+        if (!blank || (!flat.empty() && flat.back() != ' '))
+            flat += blank ? ' ' : c;
+    }
+    EXPECT_NE(flat.find("--check Check the description (and the --compare file) for mistakes "
+                        "instead of rendering: print every finding and a summary; takes no "
+                        "output path"),
+              std::string::npos)
+        << flat;
+    EXPECT_NE(flat.find("--strict With --check, exit with status 1 when anything was found"),
+              std::string::npos);
+    // The new rows come last: everything before them is as it was.
+    EXPECT_LT(flat.find("--no-milestones"), flat.find("--check"));
+}
+
+}  // namespace
