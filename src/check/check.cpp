@@ -64,6 +64,10 @@ std::optional<std::string_view> near_key(std::string_view key,
     std::size_t best_distance = 0;
     for (std::string_view known : list) {
         std::size_t limit = known.size() <= 5 ? 1 : 2;
+        std::size_t apart =
+            key.size() > known.size() ? key.size() - known.size() : known.size() - key.size();
+        if (apart > limit)
+            continue;  // no need to align a long free field name with every known key
         std::size_t d = key_distance(key, known);
         if (d <= limit && (!best || d < best_distance)) {
             best = known;
@@ -566,7 +570,12 @@ std::vector<Finding> check_plan(const Json& data, const ChartConfig& config) {
 CheckedPlan check_file(const std::string& path) {
     Json data = support::parse_json_text(support::read_file(path));
     CheckedPlan checked{parse_chart(data), {}};
-    checked.findings = check_plan(data, checked.config);
+    // A failure here is no failure to read the plan: it is reported as a finding.
+    try {
+        checked.findings = check_plan(data, checked.config);
+    } catch (const std::exception& e) {
+        checked.findings.push_back({"top level", std::string("checking stopped: ") + e.what()});
+    }
     return checked;
 }
 
