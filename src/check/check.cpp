@@ -64,6 +64,10 @@ std::optional<std::string_view> near_key(std::string_view key,
     std::size_t best_distance = 0;
     for (std::string_view known : list) {
         std::size_t limit = known.size() <= 5 ? 1 : 2;
+        std::size_t apart =
+            key.size() > known.size() ? key.size() - known.size() : known.size() - key.size();
+        if (apart > limit)
+            continue;  // no need to align a long free field name with every known key
         std::size_t d = key_distance(key, known);
         if (d <= limit && (!best || d < best_distance)) {
             best = known;
@@ -113,6 +117,15 @@ class Checker {
             }
         }
         column_fields_ = listed_column_fields();
+        if (config_.start || config_.end) {
+            try {
+                std::vector<Row> rows = detail::_prepare_rows(config_, 0);
+                drawn_ =
+                    detail::pad_and_snap(detail::_compute_date_range(rows, config_), config_.style);
+            } catch (const std::exception&) {
+                // The outputs fail: check_rendering says why.
+            }
+        }
         check_top_level();
         check_style();
         for (const Site& site : sites_)
@@ -247,15 +260,25 @@ class Checker {
         const Task& task = *site.task;
         std::optional<Date> first = task.milestone ? task.milestone_day() : task.start;
         std::optional<Date> last = task.milestone ? task.milestone_day() : task.end;
+        // The chart pads and snaps the plan's range, so a date a little outside still shows.
+        auto remark = [&](const Date& d, bool before) {
+            if (!drawn_)
+                return std::string();
+            const Date& edge = before ? drawn_->first : drawn_->last;
+            bool cut = before ? d < edge : edge < d;
+            std::string verb = before ? "begins" : "ends";
+            return cut ? "; the chart " + verb + " on " + iso_date(edge) + " and cuts it off"
+                       : " (the chart still shows it: it " + verb + " on " + iso_date(edge) + ")";
+        };
         if (config_.start && first && *first < *config_.start) {
             add(where_of(site), (task.milestone ? "date " : "starts ") + iso_date(*first) +
                                     ", before the plan's start " + iso_date(*config_.start) +
-                                    " (cut off in the chart)");
+                                    remark(*first, true));
         }
         if (config_.end && last && *config_.end < *last) {
             add(where_of(site), (task.milestone ? "date " : "ends ") + iso_date(*last) +
                                     ", after the plan's end " + iso_date(*config_.end) +
-                                    " (cut off in the chart)");
+                                    remark(*last, false));
         }
     }
 
@@ -514,6 +537,7 @@ class Checker {
     std::unordered_map<std::string, std::vector<std::size_t>> id_uses_;  // sites by id key
     std::vector<const std::string*> id_order_;  // the id keys in order of first use
     std::unordered_set<std::string> column_fields_;
+    std::optional<detail::DateRange> drawn_;  // the chart's dates, when the plan fixes some
     std::unordered_map<std::string, std::optional<std::string_view>> near_task_key_;
     std::vector<Finding> findings_;
 };
@@ -566,7 +590,12 @@ std::vector<Finding> check_plan(const Json& data, const ChartConfig& config) {
 CheckedPlan check_file(const std::string& path) {
     Json data = support::parse_json_text(support::read_file(path));
     CheckedPlan checked{parse_chart(data), {}};
-    checked.findings = check_plan(data, checked.config);
+    // A failure here is no failure to read the plan: it is reported as a finding.
+    try {
+        checked.findings = check_plan(data, checked.config);
+    } catch (const std::exception& e) {
+        checked.findings.push_back({"top level", std::string("checking stopped: ") + e.what()});
+    }
     return checked;
 }
 

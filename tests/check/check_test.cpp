@@ -133,9 +133,10 @@ const Case CASES[] = {
        {"name": "A", "start": "2024-01-20", "end": "2024-02-10"},
        {"name": "B", "start": "2024-02-20", "end": "2024-03-05"},
        {"name": "M", "milestone": true, "date": "2024-03-01"}]})",
-     {R"(tasks[0] "A": starts 2024-01-20, before the plan's start 2024-02-01 (cut off in the chart))",
-      R"(tasks[1] "B": ends 2024-03-05, after the plan's end 2024-02-28 (cut off in the chart))",
-      R"(tasks[2] "M": date 2024-03-01, after the plan's end 2024-02-28 (cut off in the chart))"}},
+     // The chart pads the range and snaps it to weeks: 2024-01-29 to 2024-03-04.
+     {R"(tasks[0] "A": starts 2024-01-20, before the plan's start 2024-02-01; the chart begins on 2024-01-29 and cuts it off)",
+      R"(tasks[1] "B": ends 2024-03-05, after the plan's end 2024-02-28; the chart ends on 2024-03-04 and cuts it off)",
+      R"(tasks[2] "M": date 2024-03-01, after the plan's end 2024-02-28 (the chart still shows it: it ends on 2024-03-04))"}},
     {"PlanEndNotAfterStart",
      R"({"start": "2024-02-01", "end": "2024-02-01", "tasks": [
        {"name": "M", "milestone": true, "date": "2024-02-01"}]})",
