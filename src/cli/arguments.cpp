@@ -17,12 +17,15 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
     Settings& s = parsed.settings;
     CLI::App app;
     std::map<int, std::vector<CLI::Option*>> groups;
+    std::vector<CLI::Option*> valued;
     for (const auto& spec : positionals())
         app.add_option(spec.flags, s.*spec.text)->required();
     for (const auto& spec : options()) {
         if (spec.text != nullptr) {
             s.*spec.text = spec.default_value;
-            app.add_option(spec.flags, s.*spec.text);
+            // Counted after parsing, so that the message can name the option given twice.
+            valued.push_back(app.add_option(spec.flags, s.*spec.text)
+                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast));
         } else if (spec.flag != nullptr) {
             CLI::Option* flag = app.add_flag(spec.flags, s.*spec.flag);
             if (spec.exclusive_group > 0)
@@ -62,6 +65,12 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
         parsed.request = Request::version;
     } catch (const CLI::ParseError& e) {
         throw UsageError{e.what()};
+    }
+    for (const CLI::Option* option : valued) {
+        if (option->count() > 1) {
+            throw UsageError{"option " + option->get_name() + " was given " +
+                             std::to_string(option->count()) + " times; give it once"};
+        }
     }
     return parsed;
 }

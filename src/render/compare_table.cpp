@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "render/csv_cells.hpp"
 #include "render/footer.hpp"
 #include "render/row_drawing.hpp"
 #include "render/style_values.hpp"
@@ -10,7 +11,6 @@
 #include "render/table_layout.hpp"
 #include "render/text.hpp"
 #include "support/calendar.hpp"
-#include "support/csv.hpp"
 #include "support/file_output.hpp"
 #include "support/json.hpp"
 
@@ -172,15 +172,15 @@ std::string compare_table_csv(const std::vector<CompareRow>& rows, const Style& 
     std::vector<std::string> fields;
     for (const ColumnRecord& column : columns)
         fields.push_back(column.title);
-    support::append_csv_row(out, fields);
+    append_table_csv_row(out, fields);
     for (const CompareRow& row : rows) {
         fields.clear();
         for (const ColumnRecord& column : columns)
             fields.push_back(_compare_row_table_cell(row, column));
-        support::append_csv_row(out, fields);
+        append_table_csv_row(out, fields);
     }
     if (footer)
-        support::append_csv_row(out, *footer);
+        append_table_csv_row(out, *footer);
     return out;
 }
 

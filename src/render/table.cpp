@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "render/csv_cells.hpp"
 #include "render/footer.hpp"
 #include "render/style_values.hpp"
 #include "render/table_columns.hpp"
 #include "render/table_layout.hpp"
-#include "support/csv.hpp"
 #include "support/file_output.hpp"
 #include "support/json.hpp"
 #include "support/unicode.hpp"
@@ -53,15 +53,15 @@ std::string table_csv(const std::vector<Row>& rows, const Style& style) {
     std::vector<std::string> fields;
     for (const ColumnRecord& column : columns)
         fields.push_back(column.title);
-    support::append_csv_row(out, fields);
+    append_table_csv_row(out, fields);
     for (const Row& row : rows) {
         fields.clear();
         for (const ColumnRecord& column : columns)
             fields.push_back(_row_table_cell(row, column));
-        support::append_csv_row(out, fields);
+        append_table_csv_row(out, fields);
     }
     if (footer)
-        support::append_csv_row(out, *footer);
+        append_table_csv_row(out, *footer);
     return out;
 }
 

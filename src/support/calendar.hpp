@@ -7,6 +7,11 @@
 
 namespace quorvane::support {
 
+// The first and the last date of the calendar.
+inline constexpr Date FIRST_DATE{std::chrono::year(1), std::chrono::January, std::chrono::day(1)};
+inline constexpr Date LAST_DATE{std::chrono::year(9999), std::chrono::December,
+                                std::chrono::day(31)};
+
 // Days since 1970-01-01; a date's midnight on a time axis.
 long day_number(const Date& d);
 Date from_day_number(long days);
