@@ -36,8 +36,11 @@ constexpr std::array<std::pair<std::string_view, Format>, 5> FORMATS{{
     {".ps", Format::ps},
     {".eps", Format::eps},
 }};
-// The highest resolution at which vector formats rasterise what they cannot express.
-constexpr int MAX_FALLBACK_DPI = 300;
+// The highest resolution at which vector formats rasterise what they cannot express (in
+// PostScript, translucent bars). Cairo writes each such part as a compressed image, so the
+// cost grows with the square of the resolution: 300 rows took 33 s at 1000 dpi and about
+// 400 s at 3000, against 0.2 s for their PDF; at this cap they take about 3 s.
+constexpr int MAX_FALLBACK_DPI = 150;
 
 constexpr const char* SUPPORTED = "(supported: .png, .pdf, .svg, .ps, .eps)";
 
@@ -137,8 +140,7 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
                 break;
         }
         // Translucent parts that a format cannot express are rasterised at the dpi, up to
-        // MAX_FALLBACK_DPI: their cost grows with the square of it, and beyond it a
-        // PostScript file took minutes where its PDF took a second.
+        // MAX_FALLBACK_DPI.
         double fallback = std::min(dpi, MAX_FALLBACK_DPI);
         cairo_surface_set_fallback_resolution(surface.get(), fallback, fallback);
         try {

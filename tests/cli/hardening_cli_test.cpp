@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -191,7 +192,8 @@ TEST_F(HardeningCli, RefusesToWriteOverAnInputFile) {
         EXPECT_EQ(slurp(dir_ / "plan.json"), PLAN);
     }
     // A different file of the same content is no input.
-    Result r = run({"-t", "plan.json", "other.json"});
+    write("copy.csv", PLAN);
+    Result r = run({"-t", "plan.json", "copy.csv"});
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
@@ -201,6 +203,42 @@ TEST_F(HardeningCli, EndlessInputEndsAtTheSizeLimit) {
     EXPECT_EQ(r.err,
               "error: failed to parse /dev/zero: '/dev/zero' is larger than 256 MB, the most a "
               "description may hold\n");
+}
+
+// A full disk cannot be made here, but a file-size limit fails writes the same way; every
+// format must name the cause the system gave, not only "write error".
+TEST_F(HardeningCli, AFailedWriteNamesItsCause) {
+    for (const char* output : {"out.pdf", "out.svg", "out.ps", "out.eps", "out.csv"}) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            struct rlimit limit {
+                200, 200
+            };
+            setrlimit(RLIMIT_FSIZE, &limit);
+            signal(SIGXFSZ, SIG_IGN);
+            if (chdir(dir_.c_str()) != 0)
+                _exit(99);
+            int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
+            int out = open("/dev/null", O_WRONLY);
+            dup2(out, 1);
+            bool table = std::string(output).ends_with(".csv");
+            std::string plan = "plan.json";
+            if (table) {
+                execl(QUORVANE_BIN, QUORVANE_BIN, "-t", plan.c_str(), output, nullptr);
+            } else {
+                execl(QUORVANE_BIN, QUORVANE_BIN, plan.c_str(), output, nullptr);
+            }
+            _exit(98);
+        }
+        Result r = finish(pid);
+        EXPECT_EQ(r.status, 1) << output;
+        std::string target = std::string(output).ends_with(".csv") ? "table" : "chart";
+        EXPECT_EQ(r.err, "error: failed to render " + target + ": cannot write " + output +
+                             ": File too large\n");
+        EXPECT_TRUE(temporaries().empty());
+    }
 }
 
 TEST_F(HardeningCli, ASignalDuringASaveLeavesNoTemporaryFile) {
