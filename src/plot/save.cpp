@@ -196,10 +196,11 @@ void save(const Figure& figure, const std::string& path, int dpi) {
     Scene scene = lay_out(figure);
     check_artists(figure);
     Box page = page_points(figure, scene);
-    check_page_size((page.x1 - page.x0) / 72.0, (page.y1 - page.y0) / 72.0, path, dpi);
     if (format == Format::png) {
         save_png(figure, scene, page, path, dpi);
     } else {
+        // The PNG writer checks its own limits; vector pages only need Cairo's range.
+        check_page_size((page.x1 - page.x0) / 72.0, (page.y1 - page.y0) / 72.0, path, dpi);
         save_vector(format, figure, scene, page, path, dpi);
     }
 }

@@ -208,6 +208,9 @@ TEST_F(HardeningCli, EndlessInputEndsAtTheSizeLimit) {
 // A full disk cannot be made here, but a file-size limit fails writes the same way; every
 // format must name the cause the system gave, not only "write error".
 TEST_F(HardeningCli, AFailedWriteNamesItsCause) {
+    // A CSV longer than the limit; the message itself stays below it.
+    write("wide.json",
+          R"({"tasks": [{"name": "A", "description": ")" + std::string(300, 'd') + R"("}]})");
     for (const char* output : {"out.pdf", "out.svg", "out.ps", "out.eps", "out.csv"}) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -223,8 +226,8 @@ TEST_F(HardeningCli, AFailedWriteNamesItsCause) {
             dup2(err, 2);
             int out = open("/dev/null", O_WRONLY);
             dup2(out, 1);
-            bool table = std::string(output).ends_with(".csv");
-            std::string plan = "plan.json";
+            bool table = (std::string(output).find(".csv") != std::string::npos);
+            std::string plan = table ? "wide.json" : "plan.json";
             if (table) {
                 execl(QUORVANE_BIN, QUORVANE_BIN, "-t", plan.c_str(), output, nullptr);
             } else {
@@ -234,7 +237,8 @@ TEST_F(HardeningCli, AFailedWriteNamesItsCause) {
         }
         Result r = finish(pid);
         EXPECT_EQ(r.status, 1) << output;
-        std::string target = std::string(output).ends_with(".csv") ? "table" : "chart";
+        std::string target =
+            (std::string(output).find(".csv") != std::string::npos) ? "table" : "chart";
         EXPECT_EQ(r.err, "error: failed to render " + target + ": cannot write " + output +
                              ": File too large\n");
         EXPECT_TRUE(temporaries().empty());
