@@ -26,10 +26,13 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
     }
     CLI::Option* check_flag = nullptr;
     CLI::Option* strict_flag = nullptr;
+    std::vector<CLI::Option*> valued;
     for (const auto& spec : options()) {
         if (spec.text != nullptr) {
             s.*spec.text = spec.default_value;
-            app.add_option(spec.flags, s.*spec.text);
+            // Counted after parsing, so that the message can name the option given twice.
+            valued.push_back(app.add_option(spec.flags, s.*spec.text)
+                                 ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast));
         } else if (spec.flag != nullptr) {
             CLI::Option* flag = app.add_flag(spec.flags, s.*spec.flag);
             if (spec.flag == &Settings::check)
@@ -74,6 +77,12 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
         parsed.request = Request::version;
     } catch (const CLI::ParseError& e) {
         throw UsageError{e.what()};
+    }
+    for (const CLI::Option* option : valued) {
+        if (option->count() > 1) {
+            throw UsageError{"option " + option->get_name() + " was given " +
+                             std::to_string(option->count()) + " times; give it once"};
+        }
     }
     if (parsed.request == Request::run && s.check && !s.output.empty())
         throw UsageError{"--check takes no output path: " + s.output};

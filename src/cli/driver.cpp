@@ -1,5 +1,7 @@
 #include "cli/driver.hpp"
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <ostream>
 
@@ -81,6 +83,19 @@ int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
     return status(s.strict && total > 0 ? ExitStatus::failure : ExitStatus::success);
 }
 
+// Writing the output over an input would destroy the plan: the same file under another name
+// (a link, "./plan.json") counts, so the files' identities are compared, not the paths.
+void refuse_to_overwrite(const std::string& output, const std::string& input) {
+    struct stat out_info {};
+    struct stat in_info {};
+    if (stat(output.c_str(), &out_info) != 0 || stat(input.c_str(), &in_info) != 0)
+        return;
+    if (out_info.st_dev == in_info.st_dev && out_info.st_ino == in_info.st_ino) {
+        throw Error("the output path " + support::in_quotes(output) + " is the input file " +
+                    support::in_quotes(input) + "; choose another output path");
+    }
+}
+
 }  // namespace
 
 Date _parse_cli_date(const std::string& value, const std::string& date_format) {
@@ -117,9 +132,10 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         try {
             return load_chart(path);
         } catch (const FileNotFoundError&) {
-            err << "error: " << not_found << path << '\n';
+            err << "error: " << not_found << support::one_line(path) << '\n';
         } catch (const std::exception& e) {
-            err << "error: failed to parse " << path << ": " << e.what() << '\n';
+            err << "error: failed to parse " << support::one_line(path) << ": "
+                << support::one_line(e.what()) << '\n';
         }
         return std::nullopt;
     };
@@ -148,7 +164,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             date_line = _parse_cli_date(s.date_line, config->date_format);
         } catch (const std::exception& e) {
             err << "error: failed to parse --date-line " << support::in_quotes(s.date_line) << ": "
-                << e.what() << '\n';
+                << support::one_line(e.what()) << '\n';
             return status(ExitStatus::failure);
         }
     }
@@ -173,6 +189,9 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             if (s.no_milestones)
                 throw Error("--no-milestones requires --table");
         }
+        refuse_to_overwrite(s.output, s.input);
+        if (compare)
+            refuse_to_overwrite(s.output, s.compare);
         ChartOptions chart{.dpi = dpi, .render_depth = render_depth};
         if (date_line) {
             chart.date_line = date_line;
@@ -208,10 +227,11 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                 break;
         }
     } catch (const std::exception& e) {
-        err << "error: failed to render " << words.target << ": " << e.what() << '\n';
+        err << "error: failed to render " << words.target << ": " << support::one_line(e.what())
+            << '\n';
         return status(ExitStatus::failure);
     }
-    out << words.Target << " saved to " << s.output << '\n';
+    out << words.Target << " saved to " << support::one_line(s.output) << '\n';
     return status(ExitStatus::success);
 }
 

@@ -1,8 +1,10 @@
 #include <iostream>
 
 #include "cli/driver.hpp"
+#include "cli/signals.hpp"
 
 int main(int argc, char** argv) {
+    quorvane::cli::remove_outputs_on_signals();
     std::vector<std::string> args(argv + 1, argv + argc);
     return quorvane::cli::main(args, std::cout, std::cerr);
 }

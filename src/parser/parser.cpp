@@ -203,7 +203,7 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth) {
     }
     for (const auto& [key, value] : data.items()) {
         if (!is_known_task_key(key))
-            task.fields[key] = value;
+            support::append_member(task.fields, key, value);  // keys of an object are unique
     }
     return task;
 }
@@ -253,8 +253,11 @@ ChartConfig parse_chart(const Json& data) {
         if (to == nullptr)
             throw Error("arrow is missing the key 'to'");
         Arrow arrow{.from_id = *from, .to_id = *to};
-        if (const Json* v = member(element, "color"))
+        if (const Json* v = member(element, "color")) {
+            if (v->is_null())
+                throw Error("arrow color must be a colour text, not null");
             arrow.color = text_of(*v);
+        }
         if (const Json* v = given(element, "label"))
             arrow.label = support::text_form(*v);
         config.arrows.push_back(std::move(arrow));

@@ -8,6 +8,7 @@
 
 #include "quorvane/error.hpp"
 #include "support/hex.hpp"
+#include "support/json.hpp"
 #include "support/unicode.hpp"
 
 namespace quorvane::plot {
@@ -183,7 +184,7 @@ constexpr std::array<std::pair<char, std::uint32_t>, 8> LETTERS{{
 }};
 
 [[noreturn]] void invalid(std::string_view text) {
-    throw Error("invalid colour '" + std::string(text) + "'");
+    throw Error("invalid colour " + support::in_quotes(text));
 }
 
 Color from_rgb(std::uint32_t rgb) {

@@ -383,6 +383,12 @@ PageBox page_box(const Figure& figure);
 // appears whole or not at all. Throws quorvane::Error.
 void save(const Figure& figure, const std::string& path, int dpi);
 
+// Fails, before anything is measured or drawn, when a page of at least `width_in` by
+// `height_in` inches cannot be saved to `path` at `dpi`: past Cairo's coordinate range in
+// any format, past the PNG writer's pixel limits for PNG. save() checks vector pages the same
+// way once it has laid them out; the PNG writer checks its own.
+void check_page_size(double width_in, double height_in, const std::string& path, int dpi);
+
 // Width in inches of `text` drawn at `size` points, normal or bold; the widest line
 // when it holds line feeds; 0 for an empty text. Independent of any dpi.
 double measure_text_width_in(std::string_view text, double size, bool bold);

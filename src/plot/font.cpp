@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "plot/figure.hpp"
+#include "support/unicode.hpp"
 
 namespace quorvane::plot {
 namespace {
@@ -170,7 +171,29 @@ bool is_plain_ascii(std::string_view line) {
 
 }  // namespace
 
-double layout_line_width_pt(std::string_view line, double size, bool bold) {
+std::string shaping_text(std::string_view line, double max_chars) {
+    std::string out;
+    std::size_t marks = 0;
+    double chars = 0;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        support::Utf8Char c = support::utf8_char_at(line, at);
+        if (support::is_zero_width_mark(c.cp)) {
+            if (++marks <= MAX_MARKS_IN_A_ROW)
+                out.append(line.substr(at, c.length));
+        } else {
+            if (++chars > max_chars)
+                break;
+            marks = 0;
+            out.append(line.substr(at, c.length));
+        }
+        at += c.length;
+    }
+    return out;
+}
+
+double layout_line_width_pt(std::string_view raw, double size, bool bold) {
+    std::string line = shaping_text(raw, std::numeric_limits<double>::infinity());
     PangoLayout* layout = fonts().measure_layout(size, bold);
     set_text(layout, line);
     PangoRectangle logical;
@@ -232,9 +255,12 @@ FontMetrics font_metrics(double size, bool bold) {
     return result;
 }
 
-void draw_line(cairo_t* cr, std::string_view line, double size, bool bold) {
-    if (line.empty() || !(size > 0) || !std::isfinite(size))
+void draw_line(cairo_t* cr, std::string_view raw, double size, bool bold, double room_pt) {
+    if (raw.empty() || !(size > 0) || !std::isfinite(size) || !(room_pt > 0))
         return;
+    std::string line = is_plain_ascii(raw) && raw.size() <= room_pt / (MIN_ADVANCE_EM * size)
+                           ? std::string(raw)
+                           : shaping_text(raw, std::ceil(room_pt / (MIN_ADVANCE_EM * size)) + 1);
     FontSystem& fs = fonts();
     pango_cairo_update_context(cr, fs.context());
     PangoLayout* layout = pango_layout_new(fs.context());

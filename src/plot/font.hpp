@@ -2,6 +2,9 @@
 // Internal to the drawing facility.
 #pragma once
 
+#include <cstddef>
+#include <limits>
+#include <string>
 #include <string_view>
 
 typedef struct _cairo cairo_t;
@@ -25,8 +28,23 @@ double shaped_width_pt(std::string_view line, double size, bool bold);
 FontMetrics font_metrics(double size, bool bold);
 
 // Draws one line with its baseline's left end at the current user-space origin of `cr`,
-// in the source colour of `cr`.
-void draw_line(cairo_t* cr, std::string_view line, double size, bool bold);
+// in the source colour of `cr`. Only the start of the line that can cover `room_pt` points is
+// shaped: every character that is not a zero-width mark advances at least
+// MIN_ADVANCE_EM of the size.
+void draw_line(cairo_t* cr, std::string_view line, double size, bool bold,
+               double room_pt = std::numeric_limits<double>::infinity());
+
+// The narrowest advance of a character that is not a zero-width mark, in ems of the font
+// size (a hair space is about 0.08 em).
+inline constexpr double MIN_ADVANCE_EM = 0.05;
+// Zero-width marks (combining marks, format characters) kept in a row after one character:
+// the bound of Unicode's stream-safe text. More only stack ink on one place, while shaping
+// them costs time that grows with the square of the run.
+inline constexpr std::size_t MAX_MARKS_IN_A_ROW = 30;
+
+// `line` as it is shaped: runs of zero-width marks cut to MAX_MARKS_IN_A_ROW, and at most
+// `max_chars` other characters.
+std::string shaping_text(std::string_view line, double max_chars);
 
 // Ends a drawing pass: the shared context forgets the drawing transformation, so that
 // measurements stay those of the plain 72-dpi context.

@@ -189,6 +189,37 @@ void add_to_box(Box& box, const Prim& prim) {
     }
 }
 
+namespace {
+
+// A left-aligned, level text clipped to its pane or rectangle shows no more of each line than
+// can reach the clip's right edge: only that part is measured and drawn, so a name of
+// megabytes costs what fits. Empty when the whole text is kept.
+std::string visible_part(const Text& t, const Frame& f, double anchor_x) {
+    if (t.clip == Clip::none || t.rotation != 0 || t.ha != HAlign::left || !(t.size > 0))
+        return {};
+    double right = t.clip == Clip::pane ? std::max(f.x0, f.x1)
+                                        : std::max(f.px(t.clip_rect.x0), f.px(t.clip_rect.x1));
+    double max_chars =
+        std::ceil(std::max(0.0, right - anchor_x + 2.0) / (MIN_ADVANCE_EM * t.size)) + 1;
+    if (static_cast<double>(t.text.size()) <= max_chars)
+        return {};
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = t.text.find('\n', start);
+        std::string_view line = std::string_view(t.text).substr(
+            start, end == std::string::npos ? std::string::npos : end - start);
+        out += shaping_text(line, max_chars);
+        if (end == std::string::npos)
+            break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 Scene lay_out(const Figure& figure) {
     Scene scene;
     for (const Pane& pane : figure.panes) {
@@ -209,9 +240,11 @@ Scene lay_out(const Figure& figure) {
         for (std::size_t i = 0; i < pane.artists.size(); ++i) {
             if (const auto* t = std::get_if<Text>(&pane.artists[i])) {
                 auto [ax, ay] = text_anchor(*t, &f, figure);
-                TextPrim prim{place_text(t->text, ax, ay, t->ha, t->va, t->size, t->bold,
-                                         t->line_spacing, t->rotation, t->rotation_mode),
-                              parse_color(t->color, t->alpha)};
+                std::string cut = visible_part(*t, f, ax);
+                TextPrim prim{
+                    place_text(cut.empty() ? std::string_view(t->text) : cut, ax, ay, t->ha, t->va,
+                               t->size, t->bold, t->line_spacing, t->rotation, t->rotation_mode),
+                    parse_color(t->color, t->alpha)};
                 // Clipped text never widens the page.
                 if (t->clip == Clip::none)
                     scene.counted.add(prim.text.box);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "quorvane/error.hpp"
+#include "support/json.hpp"
 
 namespace quorvane::plot {
 namespace {
@@ -143,7 +144,7 @@ MarkerShape marker_shape(std::string_view code, double s) {
                 break;
         }
     }
-    throw Error("unknown marker code '" + std::string(code) + "'");
+    throw Error("unknown marker code " + support::in_quotes(code));
 }
 
 }  // namespace quorvane::plot

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <type_traits>
@@ -430,14 +431,28 @@ class Painter {
             return;
         source(t.color);
         double rad = t.text.rotation * std::numbers::pi / 180.0;
+        FontMetrics metrics = font_metrics(t.text.size, t.text.bold);
         for (const PlacedLine& line : t.text.lines) {
             if (line.text.empty())
                 continue;
+            // A strip paints only the lines that reach into it, and of a line only as much
+            // as can reach the right edge of what is painted: a text block of 100 000 lines
+            // or a name of megabytes costs what is seen, not what is written.
+            double right = visible_ != nullptr ? visible_->x1 : page_.x1;
+            double room = std::numeric_limits<double>::infinity();
+            if (rad == 0) {
+                constexpr double slack = 2.0;
+                if (visible_ != nullptr &&
+                    (line.y + metrics.ascent < visible_->y0 - slack ||
+                     line.y - metrics.descent > visible_->y1 + slack || line.x > right + slack))
+                    continue;
+                room = right + slack - line.x;
+            }
             cairo_save(cr_);
             cairo_translate(cr_, dx(line.x), dy(line.y));
             if (rad != 0)
                 cairo_rotate(cr_, -rad);
-            draw_line(cr_, line.text, t.text.size, t.text.bold);
+            draw_line(cr_, line.text, t.text.size, t.text.bold, room);
             cairo_restore(cr_);
         }
     }

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plot/figure.hpp"
@@ -34,6 +36,12 @@ constexpr std::array<std::pair<std::string_view, Format>, 5> FORMATS{{
     {".ps", Format::ps},
     {".eps", Format::eps},
 }};
+// The highest resolution at which vector formats rasterise what they cannot express (in
+// PostScript, translucent bars). Cairo writes each such part as a compressed image, so the
+// cost grows with the square of the resolution: 300 rows took 33 s at 1000 dpi and about
+// 400 s at 3000, against 0.2 s for their PDF; at this cap they take about 3 s.
+constexpr int MAX_FALLBACK_DPI = 150;
+
 constexpr const char* SUPPORTED = "(supported: .png, .pdf, .svg, .ps, .eps)";
 
 Format format_of(const std::string& path) {
@@ -71,25 +79,59 @@ void paint_vector(cairo_surface_t* surface, const Figure& figure, const Scene& s
     paint_figure(cr.get(), figure, scene, page);
 }
 
+// Cairo's own file output reports a failed write as "error while writing to output stream"
+// and forgets why; writing through this stream keeps the system's reason (a full disk).
+struct VectorFile {
+    std::FILE* file = nullptr;
+    int error = 0;
+
+    static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
+        auto* self = static_cast<VectorFile*>(closure);
+        if (self->error != 0)
+            return CAIRO_STATUS_WRITE_ERROR;
+        if (std::fwrite(data, 1, length, self->file) != length) {
+            self->error = errno != 0 ? errno : EIO;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        return CAIRO_STATUS_SUCCESS;
+    }
+};
+
 void save_vector(Format format, const Figure& figure, const Scene& scene, const Box& page,
                  const std::string& path, int dpi) {
     double w = page.x1 - page.x0;
     double h = page.y1 - page.y0;
     support::write_atomically(path, [&](const std::string& temp) {
+        VectorFile out;
+        out.file = std::fopen(temp.c_str(), "wb");
+        if (out.file == nullptr) {
+            throw Error("cannot write " + path + ": " + std::strerror(errno));
+        }
+        struct Closer {
+            VectorFile& out;
+            ~Closer() {
+                if (out.file != nullptr)
+                    std::fclose(out.file);
+            }
+        } closer{out};
+        auto fail_with_reason = [&] {
+            if (out.error != 0)
+                throw Error("cannot write " + path + ": " + std::strerror(out.error));
+        };
         SurfacePtr surface;
         switch (format) {
             case Format::pdf:
-                surface.reset(cairo_pdf_surface_create(temp.c_str(), w, h));
+                surface.reset(cairo_pdf_surface_create_for_stream(VectorFile::write, &out, w, h));
                 break;
             case Format::svg:
-                surface.reset(cairo_svg_surface_create(temp.c_str(), w, h));
+                surface.reset(cairo_svg_surface_create_for_stream(VectorFile::write, &out, w, h));
                 if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS) {
                     cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
                 }
                 break;
             case Format::ps:
             case Format::eps:
-                surface.reset(cairo_ps_surface_create(temp.c_str(), w, h));
+                surface.reset(cairo_ps_surface_create_for_stream(VectorFile::write, &out, w, h));
                 if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS) {
                     cairo_ps_surface_set_eps(surface.get(), format == Format::eps);
                 }
@@ -97,15 +139,55 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
             case Format::png:
                 break;
         }
-        // Translucent parts that a format cannot express are rasterised at the dpi.
-        cairo_surface_set_fallback_resolution(surface.get(), dpi, dpi);
-        paint_vector(surface.get(), figure, scene, page, path);
-        cairo_surface_finish(surface.get());
+        // Translucent parts that a format cannot express are rasterised at the dpi, up to
+        // MAX_FALLBACK_DPI.
+        double fallback = std::min(dpi, MAX_FALLBACK_DPI);
+        cairo_surface_set_fallback_resolution(surface.get(), fallback, fallback);
+        try {
+            paint_vector(surface.get(), figure, scene, page, path);
+            cairo_surface_finish(surface.get());
+        } catch (const Error&) {
+            fail_with_reason();
+            throw;
+        }
+        fail_with_reason();
         check_surface(surface.get(), path);
+        std::FILE* file = std::exchange(out.file, nullptr);
+        if (std::fflush(file) != 0 || std::fclose(file) != 0) {
+            throw Error("cannot write " + path + ": " + std::strerror(errno));
+        }
     });
 }
 
 }  // namespace
+
+void check_page_size(double width_in, double height_in, const std::string& path, int dpi) {
+    // Cairo's coordinates are 24.8 fixed-point numbers: beyond 8 388 607 points (116 508
+    // inches) shapes fold back onto the page.
+    constexpr double MAX_PAGE_INCHES = 100000;
+    // What the PNG writer takes: sides of 31 bits, rows of 2^24 pixels, 2^32 pixels in all.
+    constexpr double PNG_MAX_SIDE = 2147483647;
+    constexpr double PNG_MAX_ROW = 16777216;
+    constexpr double PNG_MAX_PIXELS = 4294967296;
+    Format format = format_of(path);
+    char size[96];
+    std::snprintf(size, sizeof size, "%.6g x %.6g inches", width_in, height_in);
+    if (!(width_in <= MAX_PAGE_INCHES) || !(height_in <= MAX_PAGE_INCHES)) {
+        throw Error("a page of " + std::string(size) + " is too large to draw (at most " +
+                    "100000 inches per side)");
+    }
+    if (format != Format::png || dpi <= 0)
+        return;
+    double w = std::round(width_in * dpi);
+    double h = std::round(height_in * dpi);
+    if (w > PNG_MAX_SIDE || h > PNG_MAX_SIDE || w > PNG_MAX_ROW || w * h > PNG_MAX_PIXELS) {
+        char pixels[96];
+        std::snprintf(pixels, sizeof pixels, "%.0f x %.0f", w, h);
+        throw Error("image of at least " + std::string(pixels) + " pixels (" + size + " at " +
+                    std::to_string(dpi) + " dpi) is too large to render (at most 16777216 " +
+                    "pixels per row and 4294967296 in all)");
+    }
+}
 
 void save(const Figure& figure, const std::string& path, int dpi) {
     Format format = format_of(path);
@@ -117,6 +199,8 @@ void save(const Figure& figure, const std::string& path, int dpi) {
     if (format == Format::png) {
         save_png(figure, scene, page, path, dpi);
     } else {
+        // The PNG writer checks its own limits; vector pages only need Cairo's range.
+        check_page_size((page.x1 - page.x0) / 72.0, (page.y1 - page.y0) / 72.0, path, dpi);
         save_vector(format, figure, scene, page, path, dpi);
     }
 }

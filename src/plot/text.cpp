@@ -1,6 +1,9 @@
 #include "plot/text.hpp"
 
+#include <cmath>
+
 #include "plot/figure.hpp"
+#include "plot/font.hpp"
 #include "support/unicode.hpp"
 
 namespace quorvane::plot {
@@ -54,6 +57,26 @@ std::vector<std::string_view> words(std::string_view paragraph) {
 
 double text_width_in(std::string_view text, const FontSetting& font) {
     return measure_text_width_in(text, font.size, font.bold);
+}
+
+std::string clip_to_width(std::string_view text, double width_in, const FontSetting& font) {
+    if (!(font.size > 0) || !(width_in >= 0))
+        return std::string(text);
+    double max_chars = std::ceil(width_in * 72.0 / (MIN_ADVANCE_EM * font.size)) + 1;
+    if (static_cast<double>(text.size()) <= max_chars)
+        return std::string(text);
+    std::string out;
+    std::size_t start = 0;
+    while (true) {
+        std::size_t end = text.find('\n', start);
+        out += shaping_text(text.substr(start, end == std::string_view::npos ? end : end - start),
+                            max_chars);
+        if (end == std::string_view::npos)
+            break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
 }
 
 std::vector<std::string> wrap_text(std::string_view text, double width_in,

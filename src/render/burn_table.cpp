@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "quorvane/quorvane.hpp"
+#include "render/csv_cells.hpp"
 #include "render/rows.hpp"
 #include "render/style_values.hpp"
 #include "render/table.hpp"
-#include "support/csv.hpp"
 #include "support/file_output.hpp"
 
 namespace quorvane::detail {
@@ -71,11 +71,11 @@ BurnGrid burn_grid(const BurnMatrix& matrix) {
 std::string burn_table_csv(const BurnMatrix& matrix) {
     BurnGrid grid = burn_grid(matrix);
     std::string out;
-    support::append_csv_row(out, grid.header);
+    append_table_csv_row(out, grid.header);
     for (const auto& row : grid.body)
-        support::append_csv_row(out, row);
+        append_table_csv_row(out, row);
     if (!grid.footer.empty())
-        support::append_csv_row(out, grid.footer);
+        append_table_csv_row(out, grid.footer);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plot/figure.hpp"
+#include "plot/text.hpp"
 #include "render/row_drawing.hpp"
 #include "render/style_values.hpp"
 #include "render/text.hpp"
@@ -36,9 +37,15 @@ ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines, const
     double font_size = style_number(style.font_size, "font_size");
     double indent_width = INDENT_CHARACTERS * font_size * 0.55 / plot::POINTS_PER_INCH;
     double widest = 0;
+    // No label pane is wider than MAX_LABEL_FRACTION of the figure, so a label's text far
+    // beyond that is neither measured nor shaped: a name of megabytes costs what fits. (The
+    // indent step still follows the measured width, so the cut stays well past any real label.)
+    double widest_useful = 16 * MAX_LABEL_FRACTION * fig_width;
     for (const LabelLine& line : lines) {
-        double needed = line.depth * indent_width +
-                        _measure_text_width_in(line.text, FontSetting{font_size, line.bold});
+        FontSetting font{font_size, line.bold};
+        double needed =
+            line.depth * indent_width +
+            _measure_text_width_in(plot::clip_to_width(line.text, widest_useful, font), font);
         widest = std::max(widest, needed);
     }
     return label_layout_for_width(widest, style, fig_width);
@@ -103,11 +110,14 @@ void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::str
                                .bold = true});
 }
 
-plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& options) {
+plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& options,
+                                const std::function<void(double, double)>& check_page) {
     const Style& style = config.style;
     std::vector<Row> rows = _prepare_rows(config, options.render_depth);
     int n = static_cast<int>(rows.size());
     ChartPage page = chart_page(style, n, !config.title.empty());
+    if (check_page)
+        check_page(page.width, page.height);
     ChartLabelLayout layout = _compute_chart_label_layout(rows, style, page.width, _row_label_text);
 
     plot::Figure figure{
@@ -140,7 +150,9 @@ namespace quorvane {
 
 void render_chart(const ChartConfig& config, const std::string& output_path,
                   const ChartOptions& options) {
-    plot::Figure figure = detail::build_chart_figure(config, options);
+    plot::Figure figure = detail::build_chart_figure(config, options, [&](double w, double h) {
+        plot::check_page_size(w, h, output_path, options.dpi);
+    });
     plot::save(figure, output_path, options.dpi);
 }
 

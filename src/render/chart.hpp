@@ -55,7 +55,11 @@ void _style_label_axis(plot::Pane& pane, double y_low, double y_high);
 void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::string& title,
                      const Style& style);
 
-// The whole chart as a scene, without writing anything.
-plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& options);
+// The whole chart as a scene, without writing anything. `check_page`, when given, sees the
+// figure's width and height in inches as soon as the row count gives them, before any label
+// is measured: it may throw to stop a page that could never be saved.
+plot::Figure build_chart_figure(
+    const ChartConfig& config, const ChartOptions& options,
+    const std::function<void(double width_in, double height_in)>& check_page = {});
 
 }  // namespace quorvane::detail

@@ -80,7 +80,7 @@ DateRange _compute_compare_date_range(const std::vector<CompareRow>& rows,
     Date first = given_start ? *given_start : *first_seen;
     Date last = given_end ? *given_end : *last_seen;
     if (!(first < last))
-        last = support::add_days(first, 1);
+        return one_day_from(first);
     return {first, last};
 }
 

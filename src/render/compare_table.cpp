@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "render/csv_cells.hpp"
 #include "render/footer.hpp"
 #include "render/row_drawing.hpp"
 #include "render/style_values.hpp"
@@ -11,7 +12,6 @@
 #include "render/table_layout.hpp"
 #include "render/text.hpp"
 #include "support/calendar.hpp"
-#include "support/csv.hpp"
 #include "support/file_output.hpp"
 #include "support/json.hpp"
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "render/csv_cells.hpp"
 #include "render/footer.hpp"
 #include "render/style_values.hpp"
 #include "render/table_columns.hpp"
 #include "render/table_figure.hpp"
-#include "support/csv.hpp"
 #include "support/file_output.hpp"
 #include "support/json.hpp"
 #include "support/unicode.hpp"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "plot/figure.hpp"
+#include "render/csv_cells.hpp"
 #include "render/rows.hpp"
 #include "render/style_values.hpp"
 #include "render/table_columns.hpp"
 #include "render/table_layout.hpp"
 #include "render/text.hpp"
 #include "render/z_order.hpp"
-#include "support/csv.hpp"
 #include "support/json.hpp"
 
 namespace quorvane::detail {
@@ -31,15 +31,15 @@ std::string grid_table_csv(const std::vector<R>& rows, const std::vector<ColumnR
     std::vector<std::string> fields;
     for (const ColumnRecord& column : columns)
         fields.push_back(column.title);
-    support::append_csv_row(out, fields);
+    append_table_csv_row(out, fields);
     for (const R& row : rows) {
         fields.clear();
         for (const ColumnRecord& column : columns)
             fields.push_back(cell(row, column));
-        support::append_csv_row(out, fields);
+        append_table_csv_row(out, fields);
     }
     if (footer)
-        support::append_csv_row(out, *footer);
+        append_table_csv_row(out, *footer);
     return out;
 }
 

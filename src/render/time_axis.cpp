@@ -99,7 +99,13 @@ Date _snap_to_tick_start(const Date& d, std::string_view key) {
 
 Date _snap_to_tick_end(const Date& d, TickUnit unit) {
     Date start = period_start(d, unit);
-    return start == d ? d : next_period(start, unit);
+    if (start == d)
+        return d;
+    try {
+        return next_period(start, unit);
+    } catch (const Error&) {
+        return support::LAST_DATE;  // no period starts after the end of the calendar
+    }
 }
 
 Date _snap_to_tick_end(const Date& d, std::string_view key) {
@@ -125,6 +131,29 @@ std::vector<Date> ticks_of(const Date& start, const Date& end, TickUnit unit) {
         }
     }
     return ticks;
+}
+
+long tick_count(const Date& start, const Date& end, TickUnit unit) {
+    Date first = period_start(start, unit);
+    if (end < first)
+        return 0;
+    auto months = [](const Date& d) {
+        return static_cast<long>(year_of(d)) * 12 + static_cast<long>(month_of(d)) - 1;
+    };
+    long days = day_number(end) - day_number(first);
+    switch (unit) {
+        case TickUnit::year:
+            return year_of(end) - year_of(first) + 1;
+        case TickUnit::quarter:
+            return (months(end) - months(first)) / 3 + 1;
+        case TickUnit::month:
+            return months(end) - months(first) + 1;
+        case TickUnit::week:
+            return days / 7 + 1;
+        case TickUnit::day:
+            break;
+    }
+    return days + 1;
 }
 
 TickUnit _tick_locator_fmt(const Json& key) {
@@ -178,15 +207,25 @@ DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& c
     Date first = config.start ? *config.start : *earliest;
     Date last = config.end ? *config.end : *latest;
     if (!(first < last))
-        last = add_days(first, 1);
+        return one_day_from(first);
     return {first, last};
+}
+
+DateRange one_day_from(const Date& first) {
+    if (first == support::LAST_DATE)
+        return {add_days(first, -1), first};
+    return {first, add_days(first, 1)};
 }
 
 DateRange pad_and_snap(const DateRange& range, const Style& style) {
     long span = std::max(1L, day_number(range.last) - day_number(range.first));
     long pad = std::max(1L, span / 50);
-    Date start = add_days(range.first, -pad);
-    Date end = add_days(range.last, pad);
+    // Padding stops at the ends of the calendar; 0001-01-01 is a Monday and a period start
+    // of every unit, so snapping back from it stays inside too.
+    Date start = support::from_day_number(
+        std::max(day_number(range.first) - pad, day_number(support::FIRST_DATE)));
+    Date end = support::from_day_number(
+        std::min(day_number(range.last) + pad, day_number(support::LAST_DATE)));
     long padded_span = day_number(end) - day_number(start);
     std::string snap_key;
     if (support::truthy(style.minor_tick)) {
@@ -231,6 +270,13 @@ void _style_bar_axis(plot::Pane& pane, const Date& range_start, const Date& rang
     Json minor_key = support::truthy(style.minor_tick) ? style.minor_tick : Json("quarter");
     TickUnit major = _tick_locator_fmt(major_key);
     TickUnit minor = _tick_locator_fmt(minor_key);
+    long tick_total =
+        tick_count(range_start, range_end, major) + tick_count(range_start, range_end, minor);
+    if (tick_total > MAX_CHART_TICKS) {
+        throw Error("the time axis would need " + std::to_string(tick_total) +
+                    " ticks and grid lines (at most " + std::to_string(MAX_CHART_TICKS) +
+                    " per chart); choose a longer major_tick or minor_tick");
+    }
     std::vector<Date> major_dates = ticks_of(range_start, range_end, major);
     std::vector<Date> minor_dates = ticks_of(range_start, range_end, minor);
 

@@ -26,6 +26,14 @@ Date _snap_to_tick_end(const Date& d, TickUnit unit);
 // Period starts from the one on or before `start` up to `end` inclusive.
 std::vector<Date> _iter_ticks(const Date& start, const Date& end, std::string_view key);
 std::vector<Date> ticks_of(const Date& start, const Date& end, TickUnit unit);
+// How many positions ticks_of gives, without listing them.
+long tick_count(const Date& start, const Date& end, TickUnit unit);
+
+// Major and minor ticks (each with its grid line) that one chart may draw: daily ticks over
+// about 136 years, or the default years and quarters over the whole calendar (50 000). No
+// readable chart comes near; past it the chart fails instead of spending minutes and
+// gigabytes on lines that merge into one grey area.
+inline constexpr long MAX_CHART_TICKS = 100000;
 
 // The unit of a tick setting; fails with "Unknown tick spec …" for anything else.
 TickUnit _tick_locator_fmt(const Json& key);
@@ -38,6 +46,8 @@ struct DateRange {
 };
 // The dates the rows span, or the description's start/end, or today + 30 days.
 DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& config);
+// The day `first` and the next; on the last day of the calendar, the day before and it.
+DateRange one_day_from(const Date& first);
 // Padded by 2 % (at least a day) and snapped to the minor key or a unit fit for the span.
 DateRange pad_and_snap(const DateRange& range, const Style& style);
 

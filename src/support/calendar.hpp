@@ -10,6 +10,10 @@ namespace quorvane::support {
 // The calendar of the system: dates run from year MIN_YEAR to year MAX_YEAR.
 inline constexpr int MIN_YEAR = 1;
 inline constexpr int MAX_YEAR = 9999;
+// The first and the last date of the calendar.
+inline constexpr Date FIRST_DATE{std::chrono::year(1), std::chrono::January, std::chrono::day(1)};
+inline constexpr Date LAST_DATE{std::chrono::year(9999), std::chrono::December,
+                                std::chrono::day(31)};
 
 // Days since 1970-01-01; a date's midnight on a time axis.
 long day_number(const Date& d);

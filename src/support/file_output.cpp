@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -35,7 +36,42 @@ mode_t default_file_mode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// Temporary files being written now, for remove_pending_outputs. Plain arrays and atomics
+// only, so that a signal handler may read them.
+constexpr int PENDING_SLOTS = 16;
+constexpr std::size_t PENDING_PATH_BYTES = 4096;
+std::atomic<bool> pending_used[PENDING_SLOTS];
+char pending_paths[PENDING_SLOTS][PENDING_PATH_BYTES];
+
+// Takes a slot for `temp`; -1 when the path is too long or every slot is taken (the file is
+// then only left behind by a signal, as before).
+int register_pending(const std::string& temp) {
+    if (temp.size() >= PENDING_PATH_BYTES)
+        return -1;
+    for (int i = 0; i < PENDING_SLOTS; ++i) {
+        bool expected = false;
+        if (pending_used[i].compare_exchange_strong(expected, true)) {
+            std::memcpy(pending_paths[i], temp.c_str(), temp.size() + 1);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void release_pending(int slot) {
+    if (slot >= 0)
+        pending_used[slot].store(false);
+}
+
 }  // namespace
+
+void remove_pending_outputs() noexcept {
+    for (int i = 0; i < PENDING_SLOTS; ++i) {
+        if (pending_used[i].load())
+            unlink(pending_paths[i]);
+    }
+}
 
 void write_atomically(const std::string& path,
                       const std::function<void(const std::string& temp_path)>& write) {
@@ -46,6 +82,10 @@ void write_atomically(const std::string& path,
     if (fd < 0) {
         throw Error("cannot write " + path + ": " + errno_text(errno));
     }
+    struct Pending {
+        int slot;
+        ~Pending() { release_pending(slot); }
+    } pending{register_pending(name.data())};
     struct stat existing {};
     mode_t mode =
         stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : default_file_mode();
@@ -101,20 +141,48 @@ std::string read_file(const std::string& path) {
     if (S_ISDIR(info.st_mode)) {
         throw Error("Is a directory: '" + path + "'");
     }
+    auto too_large = [&] {
+        return Error("'" + path + "' is larger than " + std::to_string(MAX_INPUT_BYTES >> 20) +
+                     " MB, the most a description may hold");
+    };
+    if (S_ISREG(info.st_mode) && info.st_size > static_cast<off_t>(MAX_INPUT_BYTES)) {
+        throw too_large();
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         throw Error(errno_text(errno) + ": '" + path + "'");
     }
-    std::string data;
-    char buf[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) {
-        data.append(buf, n);
+    // Devices and pipes have no size to check first: read them in pieces up to the limit,
+    // and join the pieces once at the end, so that growing never holds two copies.
+    std::vector<std::string> pieces;
+    std::size_t total = 0;
+    bool over = false;
+    while (true) {
+        std::string piece(std::size_t{1} << 20, '\0');
+        std::size_t n = std::fread(piece.data(), 1, piece.size(), file);
+        piece.resize(n);
+        total += n;
+        if (total > MAX_INPUT_BYTES) {
+            over = true;
+            break;
+        }
+        if (n > 0)
+            pieces.push_back(std::move(piece));
+        if (n == 0 || std::feof(file) || std::ferror(file))
+            break;
     }
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    if (over)
+        throw too_large();
     if (failed) {
         throw Error("cannot read '" + path + "'");
+    }
+    std::string data;
+    data.reserve(total);
+    for (std::string& piece : pieces) {
+        data += piece;
+        std::string().swap(piece);
     }
     return data;
 }

@@ -1,6 +1,7 @@
 // Output files appear whole or not at all.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ namespace quorvane::support {
 void write_atomically(const std::string& path,
                       const std::function<void(const std::string& temp_path)>& write);
 
+// Removes the temporary files of the writes under way. Safe to call from a signal handler:
+// a program that ends on a signal calls it so that no half-written file stays behind.
+void remove_pending_outputs() noexcept;
+
 // The extension of the file name at the end of `path` as written, with its dot (".PNG"), or
 // empty when the name has none; points that open a name (".png", "..csv") are part of it.
 std::string_view output_extension(std::string_view path);
@@ -20,8 +25,13 @@ std::string_view output_extension(std::string_view path);
 // Writes `data` as the whole content of `path`, atomically.
 void write_text_atomically(const std::string& path, std::string_view data);
 
-// Reads a whole file; throws quorvane::FileNotFoundError when nothing exists at `path`
-// and quorvane::Error when it cannot be read (a directory, no permission).
+// The largest description read: far above any plan (a million tasks take about 100 MB), low
+// enough that endless input (/dev/zero, a pipe) ends in a clear failure, not in exhausted memory.
+inline constexpr std::size_t MAX_INPUT_BYTES = std::size_t{256} << 20;
+
+// Reads a whole file of at most MAX_INPUT_BYTES (devices and pipes up to that many); throws
+// quorvane::FileNotFoundError when nothing exists at `path` and quorvane::Error when it cannot be
+// read (a directory, no permission).
 std::string read_file(const std::string& path);
 
 }  // namespace quorvane::support

@@ -3,42 +3,62 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "quorvane/error.hpp"
+#include "support/unicode.hpp"
 
 namespace quorvane::support {
 namespace {
 
-// A DOM builder that counts depth and refuses integers that did not fit 64 bits (the
-// library would otherwise turn them silently into imprecise fractions).
-class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
-    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-
+// Builds the document from the parser's events. It counts depth, refuses integers that did
+// not fit 64 bits (the library would otherwise turn them silently into imprecise fractions),
+// and fills objects in linear time: the library's own builder finds each key by a linear
+// search of the members so far, which makes an object of n keys cost n^2. Here each open
+// object keeps a hash index of its keys; a repeated key keeps its first place and takes the
+// last value, as before.
+class BoundedBuilder {
   public:
-    explicit BoundedBuilder(Json& root) : Base(root, false) {}
+    explicit BoundedBuilder(Json& root) : root_(root) {}
 
-    bool start_object(std::size_t n) {
-        enter();
-        return Base::start_object(n);
-    }
-    bool end_object() {
-        --depth_;
-        return Base::end_object();
-    }
-    bool start_array(std::size_t n) {
-        enter();
-        return Base::start_array(n);
-    }
-    bool end_array() {
-        --depth_;
-        return Base::end_array();
-    }
-    bool number_float(double value, const std::string& text) {
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool value) { return put(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
+    bool number_float(Json::number_float_t value, const std::string& text) {
         if (text.find_first_of(".eE") == std::string::npos) {
             throw Error("integer " + shorten(text) + " is too large (more than 64 bits)");
         }
-        return Base::number_float(value, text);
+        return put(Json(value));
+    }
+    bool string(Json::string_t& value) { return put(Json(std::move(value))); }
+    bool binary(Json::binary_t& value) { return put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t) {
+        enter();
+        Json* object = put(Json::object());
+        open_.push_back(Open{object, {}, {}});
+        return true;
+    }
+    bool key(Json::string_t& value) {
+        open_.back().key = std::move(value);
+        return true;
+    }
+    bool end_object() {
+        leave();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        enter();
+        Json* array = put(Json::array());
+        open_.push_back(Open{array, {}, {}});
+        return true;
+    }
+    bool end_array() {
+        leave();
+        return true;
     }
     template <class Exception>
     bool parse_error(std::size_t, const std::string&, const Exception& ex) {
@@ -54,15 +74,49 @@ class BoundedBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
     }
 
   private:
+    struct Open {
+        Json* value;  // stays valid: a container only grows while it is the innermost one
+        std::string key;
+        std::unordered_map<std::string, std::size_t> index;  // objects: member positions
+    };
+
+    // Places a value in the innermost open container (or as the root); returns where it went.
+    Json* put(Json&& value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Open& top = open_.back();
+        if (top.value->is_array()) {
+            auto& items = top.value->get_ref<Json::array_t&>();
+            items.push_back(std::move(value));
+            return &items.back();
+        }
+        auto& members =
+            static_cast<Json::object_t::Container&>(top.value->get_ref<Json::object_t&>());
+        auto [found, fresh] = top.index.try_emplace(top.key, members.size());
+        if (!fresh) {
+            members[found->second].second = std::move(value);
+            return &members[found->second].second;
+        }
+        append_member(*top.value, std::move(top.key), std::move(value));
+        return &members.back().second;
+    }
     void enter() {
         if (++depth_ > MAX_JSON_DEPTH) {
             throw Error("JSON nesting is deeper than " + std::to_string(MAX_JSON_DEPTH) +
                         " levels");
         }
     }
+    void leave() {
+        --depth_;
+        open_.pop_back();
+    }
     static std::string shorten(const std::string& text) {
         return text.size() <= 40 ? text : text.substr(0, 37) + "...";
     }
+    Json& root_;
+    std::vector<Open> open_;
     int depth_ = 0;
 };
 
@@ -113,6 +167,12 @@ Json parse_json_text(std::string_view text) {
     Json::sax_parse(text.begin(), text.end(), &builder, nlohmann::detail::input_format_t::json,
                     true, false);
     return root;
+}
+
+void append_member(Json& object, std::string key, Json value) {
+    // The member list is a vector underneath; adding at its end skips the library's search.
+    auto& members = object.get_ref<Json::object_t&>();
+    static_cast<Json::object_t::Container&>(members).emplace_back(std::move(key), std::move(value));
 }
 
 std::string format_double(double value) {
@@ -180,15 +240,66 @@ std::string text_form(const Json& value) {
     }
 }
 
+namespace {
+
+std::string escaped(std::string_view text, std::size_t limit) {
+    std::string out;
+    std::size_t shown = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (shown == limit) {
+            out += "\xE2\x80\xA6";  // …
+            break;
+        }
+        Utf8Char c = utf8_char_at(text, at);
+        if (c.cp < 0x20 || c.cp == 0x7F || (c.cp >= 0x80 && c.cp < 0xA0) || c.cp == 0x2028 ||
+            c.cp == 0x2029) {
+            // Control characters and line separators would break the one-line message.
+            char buf[16];
+            switch (c.cp) {
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default:
+                    std::snprintf(buf, sizeof buf, c.cp < 0x100 ? "\\x%02x" : "\\u%04x",
+                                  static_cast<unsigned>(c.cp));
+                    out += buf;
+            }
+        } else {
+            out.append(text.substr(at, c.length));
+        }
+        at += c.length;
+        ++shown;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string echo(std::string_view text) {
+    return escaped(text, MAX_ECHO_CHARACTERS);
+}
+
+std::string one_line(std::string_view text) {
+    return escaped(text, std::string_view::npos);
+}
+
 std::string in_quotes(std::string_view text) {
     std::string out = "'";
-    out += text;
+    out += echo(text);
     out += "'";
     return out;
 }
 
 std::string quoted_form(const Json& value) {
-    return value.is_string() ? support::in_quotes(value.get<std::string>()) : text_form(value);
+    return value.is_string() ? support::in_quotes(value.get<std::string>())
+                             : echo(text_form(value));
 }
 
 std::string compact_json(const Json& value) {

@@ -16,6 +16,10 @@ inline constexpr int MAX_JSON_DEPTH = 1000;
 // MAX_JSON_DEPTH and integers beyond 64 bits; throws quorvane::Error with one line.
 Json parse_json_text(std::string_view text);
 
+// Adds a member at the end of a JSON object without looking for the key, which the caller
+// knows to be new there: linear where the library's insertion searches every member.
+void append_member(Json& object, std::string key, Json value);
+
 // Shortest text that reads back to `value`, always with a point or an exponent:
 // 2.0, 0.1, 1e+16, 1e-07, 123456789012345.0.
 std::string format_double(double value);
@@ -24,7 +28,16 @@ std::string format_double(double value);
 // true/false/null as such, arrays and objects as compact JSON.
 std::string text_form(const Json& value);
 
-// How a value stands inside a message: a text between single quotes, anything else bare.
+// Characters of a value shown in a message; the rest is cut and "…" stands for it.
+inline constexpr std::size_t MAX_ECHO_CHARACTERS = 200;
+// A value as a message shows it: control characters and line separators escaped (\n, \t,
+// \x1b, \u2028), so the message stays one line, and cut after MAX_ECHO_CHARACTERS.
+std::string echo(std::string_view text);
+// The same escapes without the cut: a whole message made safe to print as one line.
+std::string one_line(std::string_view text);
+
+// How a value stands inside a message: a text between single quotes, anything else bare;
+// both by echo.
 std::string quoted_form(const Json& value);
 std::string in_quotes(std::string_view text);
 

@@ -57,6 +57,12 @@ std::string utf8_encode(std::u32string_view text) {
     return out;
 }
 
+bool is_zero_width_mark(char32_t c) {
+    int category = u_charType(static_cast<UChar32>(c));
+    return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK ||
+           category == U_FORMAT_CHAR;
+}
+
 bool is_space(char32_t c) {
     return u_isspace(static_cast<UChar32>(c)) != 0;
 }

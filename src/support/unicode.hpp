@@ -27,6 +27,8 @@ constexpr bool is_line_break(char32_t c) {
     return c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0x1C || c == 0x1D ||
            c == 0x1E || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
+// Combining marks that take no room of their own (Mn, Me) and format characters (Cf).
+bool is_zero_width_mark(char32_t c);
 // Lower-cases A-Z only: file extensions, keywords.
 std::string ascii_lower(std::string_view text);
 // Value 0..9 of a decimal digit of any script, or -1.

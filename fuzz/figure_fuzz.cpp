@@ -1,0 +1,31 @@
+// Random plans into the chart and table figures (built, not saved): rows, label widths, the
+// time axis, row drawing, columns, wrapping and the footer.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "quorvane/quorvane.hpp"
+#include "render/chart.hpp"
+#include "render/rows.hpp"
+#include "render/table.hpp"
+#include "support/json.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quorvane;
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    ChartConfig config;
+    try {
+        config = parse_chart(support::parse_json_text(text));
+    } catch (const Error&) {
+        return 0;
+    }
+    try {
+        detail::build_chart_figure(config, {});
+    } catch (const Error&) {
+    }
+    try {
+        detail::build_table_figure(detail::_prepare_rows(config, 0), config);
+    } catch (const Error&) {
+    }
+    return 0;
+}
