@@ -314,9 +314,10 @@ void convert_row(const std::uint32_t* src, std::int64_t count, bool alpha, unsig
 
 // One strip's memory: the Cairo tile it is painted on and its filtered PNG rows. An
 // opaque image that fits one tile across is converted in place, in the tile's own memory.
+// Both are left uninitialised: every pixel is painted before it is read.
 struct StripSlot {
-    std::vector<std::uint32_t> pixels;
-    std::vector<unsigned char> separate_rows;
+    std::unique_ptr<std::uint32_t[]> pixels;
+    std::unique_ptr<unsigned char[]> separate_rows;
     SurfacePtr tile;
     unsigned char* rows = nullptr;
 };
@@ -363,19 +364,21 @@ void save_png(const Figure& figure, const Scene& scene, const Box& page, const s
     bool overlap = settings.overlap && strips > 1;
     std::vector<StripSlot> slots(overlap ? 2 : 1);
     for (StripSlot& slot : slots) {
-        slot.pixels.resize(static_cast<std::size_t>(stride / 4 * strip_h));
+        slot.pixels = std::make_unique_for_overwrite<std::uint32_t[]>(
+            static_cast<std::size_t>(stride / 4 * strip_h));
         slot.tile.reset(cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(slot.pixels.data()), format, static_cast<int>(tile_w),
+            reinterpret_cast<unsigned char*>(slot.pixels.get()), format, static_cast<int>(tile_w),
             static_cast<int>(strip_h), stride));
         if (cairo_surface_status(slot.tile.get()) != CAIRO_STATUS_SUCCESS) {
             throw Error("cannot write " + path + ": " +
                         cairo_status_to_string(cairo_surface_status(slot.tile.get())));
         }
         if (in_place) {
-            slot.rows = reinterpret_cast<unsigned char*>(slot.pixels.data());
+            slot.rows = reinterpret_cast<unsigned char*>(slot.pixels.get());
         } else {
-            slot.separate_rows.resize(static_cast<std::size_t>(row_bytes * strip_h));
-            slot.rows = slot.separate_rows.data();
+            slot.separate_rows = std::make_unique_for_overwrite<unsigned char[]>(
+                static_cast<std::size_t>(row_bytes * strip_h));
+            slot.rows = slot.separate_rows.get();
         }
     }
 
