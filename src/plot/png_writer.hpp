@@ -21,9 +21,16 @@ constexpr std::int64_t PNG_MAX_PIXELS = std::int64_t{1} << 31;
 // `height` pixels (as computed from the page, possibly not finite) can be written.
 void check_png_size(double width, double height);
 
-// Deflate level of ISA-L igzip, chosen by compressing the rows of the 1000-task chart at
-// 150 dpi (LEVEL TABLE TO MEASURE):
-// Charts are flat colour, so rows go unfiltered.
+// Deflate level of ISA-L igzip. Saving the 1000-row chart page of bench/plot_bench.cpp at
+// 150 dpi (2131 x 45 075 px, BM_PngDeflateLevel, compression after painting on one thread,
+// CPU time of the whole save, medians of 5 on a busy machine):
+//   level 0  1865 ms  13.1 MB
+//   level 1  2118 ms  10.4 MB
+//   level 2  1973 ms  10.4 MB   (within the noise of level 1)
+//   level 3  3516 ms  10.7 MB
+// Level 1 compressed beside painting: 2810 ms of wall time against 3350 ms after it. Level 0 stores
+// a quarter more for little gain; level 3 costs a second and a half and is larger. Charts are flat
+// colour, so rows go unfiltered.
 constexpr int PNG_DEFLATE_LEVEL = 1;
 
 struct PngSettings {
