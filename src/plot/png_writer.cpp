@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -181,11 +182,12 @@ class PngEncoder {
     std::vector<unsigned char> out_;
 };
 
-// Compresses strips on a second thread, one at a time and in order, while the caller
-// paints the next one. A failure there surfaces at the next call.
+// Runs the jobs of finished strips (conversion to PNG rows, compression) on a second
+// thread, one at a time and in order, while the caller paints the next strip. A failure
+// there surfaces at the next call.
 class StripCompressor {
   public:
-    explicit StripCompressor(PngEncoder& encoder) : encoder_(encoder) {
+    StripCompressor() {
         worker_ = std::thread([this] { run(); });
     }
     StripCompressor(const StripCompressor&) = delete;
@@ -199,14 +201,13 @@ class StripCompressor {
         worker_.join();
     }
 
-    // Hands over a strip once the one before is done; `data` must stay untouched until then.
-    void submit(const unsigned char* data, std::size_t size, bool last) {
+    // Hands over a strip's job once the one before is done; what the job reads must stay
+    // untouched until then.
+    void submit(std::function<void()> job) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return !busy_; });
         rethrow();
-        data_ = data;
-        size_ = size;
-        last_ = last;
+        job_ = std::move(job);
         busy_ = true;
         changed_.notify_all();
     }
@@ -233,7 +234,7 @@ class StripCompressor {
             lock.unlock();
             std::exception_ptr error;
             try {
-                encoder_.rows(data_, size_, last_);
+                job_();
             } catch (...) {
                 error = std::current_exception();
             }
@@ -244,12 +245,9 @@ class StripCompressor {
         }
     }
 
-    PngEncoder& encoder_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    const unsigned char* data_ = nullptr;
-    std::size_t size_ = 0;
-    bool last_ = false;
+    std::function<void()> job_;
     bool busy_ = false;
     bool stop_ = false;
     std::exception_ptr error_;
@@ -382,7 +380,21 @@ void save_png(const Figure& figure, const Scene& scene, const Box& page, const s
         }
     }
 
-    // Paints rows [y0, y0 + n) into the slot and leaves them there as filtered PNG rows.
+    // With one tile across, a strip's rows are converted on the thread that compresses them;
+    // with several, each tile is converted before the next is painted over it.
+    bool one_tile = tile_w == width;
+    auto convert = [&](StripSlot& slot, std::int64_t n, std::int64_t x0, std::int64_t tw) {
+        const auto* data = reinterpret_cast<const unsigned char*>(slot.pixels.get());
+        for (std::int64_t r = 0; r < n; ++r) {
+            unsigned char* out = slot.rows + r * row_bytes;
+            convert_row(reinterpret_cast<const std::uint32_t*>(data + r * stride), tw, alpha,
+                        out + 1 + x0 * channels);
+            // After the row: in place, this byte may still have held the row's pixels.
+            out[0] = PNG_FILTER_NONE;
+        }
+    };
+
+    // Paints rows [y0, y0 + n) into the slot.
     auto paint_strip = [&](StripSlot& slot, std::int64_t y0, std::int64_t n) {
         cairo_surface_t* tile = slot.tile.get();
         for (std::int64_t x0 = 0; x0 < width; x0 += tile_w) {
@@ -410,14 +422,8 @@ void save_png(const Figure& figure, const Scene& scene, const Box& page, const s
                 throw Error("cannot write " + path + ": " +
                             cairo_status_to_string(cairo_surface_status(tile)));
             }
-            const unsigned char* data = cairo_image_surface_get_data(tile);
-            for (std::int64_t r = 0; r < n; ++r) {
-                unsigned char* out = slot.rows + r * row_bytes;
-                convert_row(reinterpret_cast<const std::uint32_t*>(data + r * stride), tw, alpha,
-                            out + 1 + x0 * channels);
-                // After the row: in place, this byte may still have held the row's pixels.
-                out[0] = PNG_FILTER_NONE;
-            }
+            if (!one_tile)
+                convert(slot, n, x0, tw);
         }
     };
 
@@ -427,7 +433,7 @@ void save_png(const Figure& figure, const Scene& scene, const Box& page, const s
                   dpi);
         std::unique_ptr<StripCompressor> compressor;
         if (overlap)
-            compressor = std::make_unique<StripCompressor>(png);
+            compressor = std::make_unique<StripCompressor>();
         for (std::int64_t k = 0; k < strips; ++k) {
             std::int64_t y0 = k * strip_h;
             std::int64_t n = std::min(strip_h, height - y0);
@@ -435,11 +441,16 @@ void save_png(const Figure& figure, const Scene& scene, const Box& page, const s
             // With two slots, handing over strip k - 1 waited for strip k - 2, whose slot
             // this is.
             paint_strip(slot, y0, n);
-            auto size = static_cast<std::size_t>(n * row_bytes);
+            bool last = k + 1 == strips;
+            auto finish_strip = [&convert, &png, &slot, n, last, one_tile, width, row_bytes] {
+                if (one_tile)
+                    convert(slot, n, 0, width);
+                png.rows(slot.rows, static_cast<std::size_t>(n * row_bytes), last);
+            };
             if (compressor) {
-                compressor->submit(slot.rows, size, k + 1 == strips);
+                compressor->submit(finish_strip);
             } else {
-                png.rows(slot.rows, size, k + 1 == strips);
+                finish_strip();
             }
         }
         if (compressor) {

@@ -129,8 +129,9 @@ Stream check_stream(const std::string& bytes) {
     // Adler-32 of the rows, and nothing else.
     std::size_t rest = state.avail_in + static_cast<std::size_t>(state.read_in_length / 8);
     EXPECT_EQ(rest, 4u);
-    if (rest == 4)
+    if (rest == 4) {
         EXPECT_EQ(be32(zlib.data() + zlib.size() - 4), plain_adler(s.rows));
+    }
     for (std::uint32_t y = 0; y < s.height && s.rows.size() == expected; ++y) {
         EXPECT_EQ(s.rows[y * (1 + s.width * s.channels)], 0) << "filter of row " << y;
     }
