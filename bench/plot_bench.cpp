@@ -2,10 +2,9 @@
 //
 //   plot_bench --benchmark_filter=Measure      label measurement (target: <= 10 us each)
 //   plot_bench --benchmark_filter=Save         busy chart vs empty page (target: <= 3x)
-//   plot_bench --benchmark_filter=Compression  zlib level and row filters for PNG
+//   plot_bench --benchmark_filter=DeflateLevel deflate levels of the PNG writer
 //   /usr/bin/time -v plot_bench --benchmark_filter=Tall   peak memory (target: < 150 MB)
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,8 @@
 #include <vector>
 
 #include "plot/figure.hpp"
+#include "plot/layout.hpp"
+#include "plot/png_writer.hpp"
 
 namespace {
 
@@ -108,72 +109,31 @@ void BM_SaveTallPng(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveTallPng)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Rows of a rendered 1000-row chart, re-encoded with each setting into memory.
-struct Raw {
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    std::vector<std::vector<unsigned char>> rows;
-};
-
-const Raw& chart_rows() {
-    static Raw raw = [] {
-        std::string path = temp_file("raw.png");
-        save(chart_page(1000, true), path, 150);
-        Raw r;
-        std::FILE* f = std::fopen(path.c_str(), "rb");
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_init_io(png, f);
-        png_read_info(png, info);
-        r.width = png_get_image_width(png, info);
-        r.height = png_get_image_height(png, info);
-        r.rows.assign(r.height, std::vector<unsigned char>(png_get_rowbytes(png, info)));
-        for (auto& row : r.rows)
-            png_read_row(png, row.data(), nullptr);
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        std::filesystem::remove(path);
-        return r;
-    }();
-    return raw;
+// The 1000-row chart page saved with each deflate level of the PNG writer, compressing on
+// the painting thread: the differences between levels are the compression's. The last
+// row saves with compression beside painting, as the program does.
+void BM_PngDeflateLevel(benchmark::State& state) {
+    Figure fig = chart_page(1000, true);
+    Scene scene = lay_out(fig);
+    Box page = page_points(fig, scene);
+    PngSettings settings{.level = static_cast<int>(state.range(0)), .overlap = state.range(1) == 1};
+    std::string path = temp_file("level.png");
+    for (auto _ : state)
+        save_png(fig, scene, page, path, 150, settings);
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    std::filesystem::remove(path);
+    state.SetLabel("level " + std::to_string(settings.level) +
+                   (settings.overlap ? ", beside painting" : ", after painting"));
 }
-
-void count_bytes(png_structp png, png_bytep, png_size_t n) {
-    *static_cast<std::size_t*>(png_get_io_ptr(png)) += n;
-}
-void no_flush(png_structp) {}
-
-void BM_PngCompression(benchmark::State& state) {
-    const Raw& raw = chart_rows();
-    int level = static_cast<int>(state.range(0));
-    int filters = state.range(1) == 0 ? PNG_FILTER_NONE : PNG_ALL_FILTERS;
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        bytes = 0;
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_set_write_fn(png, &bytes, count_bytes, no_flush);
-        png_set_IHDR(png, info, raw.width, raw.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(png, level);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, filters);
-        png_write_info(png, info);
-        for (const auto& row : raw.rows)
-            png_write_row(png, row.data());
-        png_write_end(png, info);
-        png_destroy_write_struct(&png, &info);
-    }
-    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
-    state.SetLabel("level " + std::to_string(level) +
-                   (state.range(1) == 0 ? ", no filter" : ", adaptive filters"));
-}
-BENCHMARK(BM_PngCompression)
-    ->Args({6, 1})
-    ->Args({1, 1})
+BENCHMARK(BM_PngDeflateLevel)
+    ->Args({0, 0})
     ->Args({1, 0})
+    ->Args({2, 0})
     ->Args({3, 0})
-    ->Args({6, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
 
 }  // namespace

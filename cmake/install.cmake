@@ -22,13 +22,15 @@ install(FILES ${PROJECT_BINARY_DIR}/quorvaneConfig.cmake
 # pkg-config: the libraries are static, so their dependencies go to Libs.private as plain
 # linker flags (pkg-config --static --libs quorvane); --cflags names our headers alone.
 set(QUORVANE_PRIVATE_LIBS "")
-foreach(dep QUORVANE_PANGOCAIRO QUORVANE_LIBPNG QUORVANE_PCRE2 QUORVANE_ICU QUORVANE_GMPXX)
+foreach(dep QUORVANE_PANGOCAIRO QUORVANE_ISAL QUORVANE_PCRE2 QUORVANE_ICU QUORVANE_GMPXX)
   foreach(flag IN LISTS ${dep}_LDFLAGS)
     if(NOT " ${QUORVANE_PRIVATE_LIBS} " MATCHES " ${flag} ")
       string(APPEND QUORVANE_PRIVATE_LIBS " ${flag}")
     endif()
   endforeach()
 endforeach()
+# The PNG writer compresses on a second thread.
+string(APPEND QUORVANE_PRIVATE_LIBS " ${CMAKE_THREAD_LIBS_INIT}")
 string(STRIP "${QUORVANE_PRIVATE_LIBS}" QUORVANE_PRIVATE_LIBS)
 # Paths relative to the .pc file, so that the installed tree can be moved.
 file(RELATIVE_PATH QUORVANE_PC_TO_PREFIX "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")

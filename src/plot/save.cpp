@@ -165,28 +165,19 @@ void check_page_size(double width_in, double height_in, const std::string& path,
     // Cairo's coordinates are 24.8 fixed-point numbers: beyond 8 388 607 points (116 508
     // inches) shapes fold back onto the page.
     constexpr double MAX_PAGE_INCHES = 100000;
-    // What the PNG writer takes: sides of 31 bits, rows of 2^24 pixels, 2^32 pixels in all.
-    constexpr double PNG_MAX_SIDE = 2147483647;
-    constexpr double PNG_MAX_ROW = 16777216;
-    constexpr double PNG_MAX_PIXELS = 4294967296;
     Format format = format_of(path);
     char size[96];
     std::snprintf(size, sizeof size, "%.6g x %.6g inches", width_in, height_in);
     if (!(width_in <= MAX_PAGE_INCHES) || !(height_in <= MAX_PAGE_INCHES)) {
-        throw Error("a page of " + std::string(size) + " is too large to draw (at most " +
-                    "100000 inches per side)");
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%.0f", MAX_PAGE_INCHES);
+        throw Error("a page of " + std::string(size) + " is too large to draw (at most " + limit +
+                    " inches per side)");
     }
-    if (format != Format::png || dpi <= 0)
-        return;
-    double w = std::round(width_in * dpi);
-    double h = std::round(height_in * dpi);
-    if (w > PNG_MAX_SIDE || h > PNG_MAX_SIDE || w > PNG_MAX_ROW || w * h > PNG_MAX_PIXELS) {
-        char pixels[96];
-        std::snprintf(pixels, sizeof pixels, "%.0f x %.0f", w, h);
-        throw Error("image of at least " + std::string(pixels) + " pixels (" + size + " at " +
-                    std::to_string(dpi) + " dpi) is too large to render (at most 16777216 " +
-                    "pixels per row and 4294967296 in all)");
-    }
+    // The page can only grow by its margin and the counted labels: the writer's limits are
+    // checked again on the exact size.
+    if (format == Format::png && dpi > 0)
+        check_png_size(std::round(width_in * dpi), std::round(height_in * dpi), true);
 }
 
 void save(const Figure& figure, const std::string& path, int dpi) {

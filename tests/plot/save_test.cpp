@@ -213,8 +213,8 @@ TEST(Save, OversizedPngFailsBeforeAnythingIsAllocated) {
         FAIL() << "saved";
     } catch (const Error& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "image of 120 x 3000000020 pixels is too large for PNG (at most 2147483647 "
-                  "pixels per side)");
+                  "image of 120 x 3000000020 pixels is too large for PNG (at most 1000000 pixels "
+                  "per side and 2147483648 pixels in all)");
     }
     Figure square{.width = 1e5, .height = 1e5};
     square.add_pane(pane_by_edges(0, 1, 0, 1)).axis_on = false;
