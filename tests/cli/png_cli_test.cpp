@@ -1,11 +1,8 @@
 // PNG output of the command: an image past the size limits fails with one line of the
 // program's own, before anything is drawn or written.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+
+#include "cli/command.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -13,76 +10,21 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using quorvane::testing::Result;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Two phases: Design ($3,000 over January 2024, and $1,500 of a child over the first half of
-// April) and Build ($9,000 over the 92 days from March to May).
 class PngCli : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-png-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+    Result run(const std::vector<std::string>& args) {
+        return quorvane::testing::run_program(QUORVANE_BIN, args, dir_, dir_);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    // Runs the program with `args` in the temporary folder.
-    Result run(std::vector<std::string> args) {
-        fs::path out_file = dir_ / ".stdout";
-        fs::path err_file = dir_ / ".stderr";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-        args.insert(args.begin(), QUORVANE_BIN);
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        int rc = posix_spawn(&pid, QUORVANE_BIN, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        Result result;
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << QUORVANE_BIN;
-            return result;
-        }
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        result.out = slurp(out_file);
-        result.err = slurp(err_file);
-        return result;
-    }
-
-    std::string read(const std::string& name) const { return slurp(dir_ / name); }
     bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
 
-    fs::path dir_;
+    quorvane::testing::TempDir temp_;
+    const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(PngCli, ImagesPastTheLimitsFailInOneLine) {

@@ -132,7 +132,8 @@ TEST(PageSize, APageTooLargeFailsFromTheRowCountBeforeLabelsAreMeasured) {
         {200, dir + "/huge.pdf",
          "a page of 14 x 200001 inches is too large to draw (at most 100000 inches per side)"},
         {50, dir + "/huge.png",
-         "image of at least 2100 x 7500120 pixels is too large for PNG (at most 1000000 pixels per side "
+         "image of at least 2100 x 7500120 pixels is too large for PNG (at most 1000000 pixels per "
+         "side "
          "and 2147483648 pixels in all)"},
     };
     for (const Case& c : cases) {
