@@ -30,21 +30,7 @@ const Row& accent_row(const CompareRow& row) {
 
 std::vector<CompareRow> _filter_compare_rows_for_table(const std::vector<CompareRow>& rows,
                                                        bool milestones_only, bool no_milestones) {
-    if (milestones_only && no_milestones) {
-        throw Error("Cannot use milestones_only and no_milestones together.");
-    }
-    if (!milestones_only && !no_milestones)
-        return rows;
-    std::vector<CompareRow> kept;
-    for (const CompareRow& row : rows) {
-        if (row.task->milestone == milestones_only)
-            kept.push_back(row);
-    }
-    if (kept.empty()) {
-        throw Error(milestones_only ? "No milestones to render."
-                                    : "No non-milestone tasks to render.");
-    }
-    return kept;
+    return filter_milestone_rows(rows, milestones_only, no_milestones);
 }
 
 bool _has_table_value(const FieldValue& value) {

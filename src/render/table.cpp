@@ -26,21 +26,7 @@ bool has_csv_extension(const std::string& path) {
 
 std::vector<Row> _filter_rows_for_table(const std::vector<Row>& rows, bool milestones_only,
                                         bool no_milestones) {
-    if (milestones_only && no_milestones) {
-        throw Error("Cannot use milestones_only and no_milestones together.");
-    }
-    if (!milestones_only && !no_milestones)
-        return rows;
-    std::vector<Row> kept;
-    for (const Row& row : rows) {
-        if (row.task->milestone == milestones_only)
-            kept.push_back(row);
-    }
-    if (kept.empty()) {
-        throw Error(milestones_only ? "No milestones to render."
-                                    : "No non-milestone tasks to render.");
-    }
-    return kept;
+    return filter_milestone_rows(rows, milestones_only, no_milestones);
 }
 
 std::string table_csv(const std::vector<Row>& rows, const Style& style) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plot/figure.hpp"
+#include "quorvane/error.hpp"
 #include "render/csv_cells.hpp"
 #include "render/rows.hpp"
 #include "render/style_values.hpp"
@@ -22,6 +23,28 @@ namespace quorvane::detail {
 inline constexpr const char* CELL_TEXT_COLOR = "#111111";
 // Cell texts start this share of the table's width inside their column.
 inline constexpr double CELL_TEXT_INSET = 0.014;
+
+// The rows a table keeps under its milestone filters: every row, only milestones, or only the
+// rest; fails when the filters are both set or leave nothing.
+template <class R>
+std::vector<R> filter_milestone_rows(const std::vector<R>& rows, bool milestones_only,
+                                     bool no_milestones) {
+    if (milestones_only && no_milestones) {
+        throw Error("Cannot use milestones_only and no_milestones together.");
+    }
+    if (!milestones_only && !no_milestones)
+        return rows;
+    std::vector<R> kept;
+    for (const R& row : rows) {
+        if (row.task->milestone == milestones_only)
+            kept.push_back(row);
+    }
+    if (kept.empty()) {
+        throw Error(milestones_only ? "No milestones to render."
+                                    : "No non-milestone tasks to render.");
+    }
+    return kept;
+}
 
 // The grid as CSV text: the titles, one line per row, and the footer when there is one.
 template <class R, class CellFn>
