@@ -25,27 +25,7 @@ trap 'rm -rf "$work"' EXIT
 
 # median_seconds LABEL TARGET COMMAND...: one warm-up run, then `runs` timed runs.
 median_seconds() {
-    local label="$1" target="$2"
-    shift 2
-    python3 - "$label" "$target" "$runs" "$@" <<'PY'
-import resource, statistics, subprocess, sys, time
-label, target, runs, cmd = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
-subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
-def cpu():
-    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return usage.ru_utime + usage.ru_stime
-times, cpus = [], []
-for _ in range(runs):
-    start, start_cpu = time.perf_counter(), cpu()
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
-    times.append(time.perf_counter() - start)
-    cpus.append(cpu() - start_cpu)
-median = statistics.median(times)
-verdict = "ok" if median < target else "SLOW"
-# CPU time (user + system) tells a slow program from a busy machine.
-print(f"{label:<38} median {median:6.3f} s  (min {min(times):.3f}, max {max(times):.3f}, "
-      f"cpu median {statistics.median(cpus):.3f} s, {runs} runs)  target {target:g} s  {verdict}")
-PY
+    python3 "$root/bench/median.py" "$1" "$2" "$runs" "${@:3}"
 }
 
 "$bin" --burn-table "$work/plan.json" "$work/daily.csv" --burn-period day >/dev/null

@@ -23,29 +23,9 @@ trap 'rm -rf "$work"' EXIT
 python3 "$here/make_table_plan.py" 10000 "$work/plan-10000.json"
 python3 "$here/make_table_plan.py" 1000 "$work/plan-1000.json"
 
-# median_seconds LABEL TARGET COMMAND...: runs the command `runs` times after one warm-up run.
+# median_seconds LABEL TARGET COMMAND...: one warm-up run, then `runs` timed runs.
 median_seconds() {
-    local label="$1" target="$2"
-    shift 2
-    python3 - "$label" "$target" "$runs" "$@" <<'PY'
-import resource, statistics, subprocess, sys, time
-label, target, runs, cmd = sys.argv[1], float(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
-subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
-def cpu():
-    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return usage.ru_utime + usage.ru_stime
-times, cpus = [], []
-for _ in range(runs):
-    start, start_cpu = time.perf_counter(), cpu()
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
-    times.append(time.perf_counter() - start)
-    cpus.append(cpu() - start_cpu)
-median = statistics.median(times)
-verdict = "ok" if median < target else "SLOW"
-# CPU time (user + system) tells a slow program from a busy machine.
-print(f"{label:<34} median {median:6.3f} s  (min {min(times):.3f}, max {max(times):.3f}, "
-      f"cpu median {statistics.median(cpus):.3f} s, {runs} runs)  target {target:g} s  {verdict}")
-PY
+    python3 "$here/median.py" "$1" "$2" "$runs" "${@:3}"
 }
 
 median_seconds "CSV, 10000 tasks, rollup + totals" 0.3 \
