@@ -24,16 +24,27 @@ constexpr std::array<double, 4> DASH_DOT{6.4, 1.6, 1.0, 1.6};
 
 class Painter {
   public:
-    Painter(cairo_t* cr, const Figure& figure, const Box& page, const Box* visible)
-        : cr_(cr), figure_(figure), page_(page), visible_(visible) {}
+    Painter(cairo_t* cr, const Figure& figure, const Box& page, const Box* visible,
+            Translucency translucency)
+        : cr_(cr),
+          figure_(figure),
+          page_(page),
+          visible_(visible),
+          flatten_(translucency == Translucency::flatten) {}
 
     void paint(const Scene& scene) {
         Color bg = parse_color(figure_.background);
+        if (flatten_ && bg.a > 0)
+            bg = over(bg, WHITE);
         cairo_set_source_rgba(cr_, bg.r, bg.g, bg.b, bg.a);
         cairo_paint(cr_);
+        // What shows through a translucent colour: the page's colour on white paper.
+        page_base_ = bg.a > 0 ? bg : WHITE;
         for (std::size_t i = 0; i < figure_.panes.size(); ++i) {
+            base_ = page_base_;
             pane(figure_.panes[i], scene.panes[i]);
         }
+        base_ = page_base_;
         std::vector<std::size_t> order(figure_.texts.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
@@ -131,7 +142,22 @@ class Painter {
         return b;
     }
 
-    void source(const Color& c) { cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a); }
+    static constexpr Color WHITE{1, 1, 1, 1};
+
+    // `top` painted over the opaque `bottom`.
+    static Color over(const Color& top, const Color& bottom) {
+        auto mix = [&](double t, double b) { return top.a * t + (1 - top.a) * b; };
+        return {mix(top.r, bottom.r), mix(top.g, bottom.g), mix(top.b, bottom.b), 1};
+    }
+
+    void source(const Color& c) {
+        if (flatten_ && c.a > 0 && c.a < 1) {
+            Color o = over(c, base_);
+            cairo_set_source_rgb(cr_, o.r, o.g, o.b);
+        } else {
+            cairo_set_source_rgba(cr_, c.r, c.g, c.b, c.a);
+        }
+    }
 
     void line_style(double width, LineStyle style, cairo_line_cap_t cap) {
         cairo_set_line_width(cr_, width);
@@ -235,6 +261,7 @@ class Painter {
             if (bg.a > 0) {
                 cairo_rectangle(cr_, dx(f.x0), dy(f.y1), f.x1 - f.x0, f.y1 - f.y0);
                 fill_and_stroke(bg, {}, 0);
+                base_ = over(bg, base_);
             }
         }
         // Axis decorations go before artists of equal z, the legend after them.
@@ -475,6 +502,9 @@ class Painter {
     const Figure& figure_;
     const Box& page_;
     const Box* visible_;
+    bool flatten_;
+    Color page_base_ = WHITE;
+    Color base_ = WHITE;
     double dash_offset_ = 0;
 };
 
@@ -501,8 +531,8 @@ void check_artists(const Figure& figure) {
 }
 
 void paint_figure(cairo_t* cr, const Figure& figure, const Scene& scene, const Box& page,
-                  const Box* visible) {
-    Painter painter(cr, figure, page, visible);
+                  const Box* visible, Translucency translucency) {
+    Painter painter(cr, figure, page, visible, translucency);
     try {
         painter.paint(scene);
     } catch (...) {

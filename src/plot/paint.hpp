@@ -8,6 +8,14 @@ typedef struct _cairo cairo_t;
 
 namespace quorvane::plot {
 
+// How translucent colours reach the target. PostScript has no transparency: Cairo would
+// rasterise every translucent shape with all that lies beneath it, one image per shape, which
+// costs time that grows with the number of shapes times the number of drawing operations.
+// `flatten` paints each translucent colour opaque, mixed with the colour beneath it in the
+// figure's structure (the pane's background, else the page's on white paper), so the file
+// stays vector; a shape then covers what it overlaps instead of letting it show through.
+enum class Translucency { blend, flatten };
+
 // Paints `figure` onto `cr`, whose user space is page points with the origin at the
 // top-left corner of `page` (page coordinates, points). The background is an unbounded
 // paint, so it covers the whole target. With `visible` (page points), artists wholly
@@ -15,7 +23,7 @@ namespace quorvane::plot {
 // whole figure each time. Throws quorvane::Error on a bad colour or marker code, or when
 // Cairo fails.
 void paint_figure(cairo_t* cr, const Figure& figure, const Scene& scene, const Box& page,
-                  const Box* visible = nullptr);
+                  const Box* visible = nullptr, Translucency translucency = Translucency::blend);
 
 // Reads every colour and marker code of the figure's artists, so that a bad one fails
 // before any file is touched, whether or not the artist ends up on the page.

@@ -36,10 +36,11 @@ constexpr std::array<std::pair<std::string_view, Format>, 5> FORMATS{{
     {".ps", Format::ps},
     {".eps", Format::eps},
 }};
-// The highest resolution at which vector formats rasterise what they cannot express (in
-// PostScript, translucent bars). Cairo writes each such part as a compressed image, so the
-// cost grows with the square of the resolution: 300 rows took 33 s at 1000 dpi and about
-// 400 s at 3000, against 0.2 s for their PDF; at this cap they take about 3 s.
+// The highest resolution at which vector formats rasterise what they cannot express. Cairo
+// writes each such part as a compressed image whose cost grows with the square of the
+// resolution. Translucent colours in PostScript, which were the common case, are flattened
+// instead (see Translucency); what remains is rare (a colour glyph), but --dpi must not make
+// it cost minutes.
 constexpr int MAX_FALLBACK_DPI = 150;
 
 constexpr const char* SUPPORTED = "(supported: .png, .pdf, .svg, .ps, .eps)";
@@ -73,10 +74,10 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
 void paint_vector(cairo_surface_t* surface, const Figure& figure, const Scene& scene,
-                  const Box& page, const std::string& path) {
+                  const Box& page, const std::string& path, Translucency translucency) {
     check_surface(surface, path);
     ContextPtr cr(cairo_create(surface));
-    paint_figure(cr.get(), figure, scene, page);
+    paint_figure(cr.get(), figure, scene, page, nullptr, translucency);
 }
 
 // Cairo's own file output reports a failed write as "error while writing to output stream"
@@ -144,7 +145,9 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
         double fallback = std::min(dpi, MAX_FALLBACK_DPI);
         cairo_surface_set_fallback_resolution(surface.get(), fallback, fallback);
         try {
-            paint_vector(surface.get(), figure, scene, page, path);
+            bool postscript = format == Format::ps || format == Format::eps;
+            paint_vector(surface.get(), figure, scene, page, path,
+                         postscript ? Translucency::flatten : Translucency::blend);
             cairo_surface_finish(surface.get());
         } catch (const Error&) {
             fail_with_reason();

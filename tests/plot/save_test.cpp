@@ -1,9 +1,16 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
+#include <memory>
 
 #include "plot/figure.hpp"
+#include "plot/layout.hpp"
+#include "plot/paint.hpp"
 #include "png_file.hpp"
 #include "quorvane/quorvane.hpp"
 #include "test_files.hpp"
@@ -243,6 +250,58 @@ TEST(Save, VectorPagesHaveThePageSizeInPoints) {
     EXPECT_NE(svg.find("width=\"158.4pt\""), std::string::npos);
     std::string eps = read_all(dir.file("v.eps"));
     EXPECT_NE(eps.find("%%BoundingBox: 0 0 159 87"), std::string::npos);
+}
+
+// PostScript has no transparency. Left to Cairo, every translucent shape became an image of
+// everything beneath it, and a chart of 300 long bars took 15 times its PDF's time.
+TEST(Save, PostScriptFlattensTranslucentColoursAndStaysVector) {
+    // A half-transparent red rectangle over a black line on a navy page.
+    Figure fig = simple("#000080");
+    Pane& pane = fig.panes[0];
+    pane.artists.clear();
+    pane.add(VLine{.x = 0.5, .color = "black", .width = 6, .z = 1});
+    pane.add(
+        Rect{.x = 0.25, .y = 0.25, .w = 0.5, .h = 0.5, .face = "#FF0000", .z = 2, .alpha = 0.5});
+
+    Scene scene = lay_out(fig);
+    Box page = page_points(fig, scene);
+    auto pixel = [&](Translucency translucency, double x, double y) {
+        std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, 160, 88), &cairo_surface_destroy);
+        cairo_t* cr = cairo_create(surface.get());
+        paint_figure(cr, fig, scene, page, nullptr, translucency);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface.get());
+        const unsigned char* data = cairo_image_surface_get_data(surface.get());
+        int stride = cairo_image_surface_get_stride(surface.get());
+        std::uint32_t v;
+        std::memcpy(&v, data + static_cast<int>(y) * stride + static_cast<int>(x) * 4, 4);
+        return std::array<int, 3>{int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF)};
+    };
+    // Points: the page is 158.4 x 86.4, the pane 7.2 pt in; the line at x 79.2.
+    const std::array<int, 3> red_over_navy{128, 0, 64};
+    auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(a[i] - b[i]) > 1)
+                return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(near(pixel(Translucency::blend, 60, 43), red_over_navy));
+    EXPECT_TRUE(near(pixel(Translucency::flatten, 60, 43), red_over_navy));
+    // Blended, the line shows through; flattened, the rectangle covers it.
+    EXPECT_TRUE(near(pixel(Translucency::blend, 79, 43), (std::array<int, 3>{128, 0, 0})));
+    EXPECT_TRUE(near(pixel(Translucency::flatten, 79, 43), red_over_navy));
+
+    TempDir dir;
+    for (const char* name : {"t.ps", "t.eps"}) {
+        save(fig, dir.file(name), 1000);
+        std::string ps = read_all(dir.file(name));
+        EXPECT_EQ(ps.find("ImageType"), std::string::npos) << name << " holds a raster image";
+    }
+    save(fig, dir.file("t.pdf"), 1000);
+    EXPECT_NE(read_all(dir.file("t.pdf")).find("/ca 0.5"), std::string::npos)
+        << "PDF keeps the transparency";
 }
 
 }  // namespace
