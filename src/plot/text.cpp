@@ -85,6 +85,13 @@ std::vector<std::string> wrap_text(std::string_view text, double width_in,
         return {std::string()};
     if (!(width_in > 0))
         return {std::string(text)};
+    // Greedy: a line takes the next word while the line with it still fits, and the first
+    // word always. Measuring every candidate shapes a line once per word it holds; instead
+    // the break is guessed from the words' own widths (cached, as words repeat) and then
+    // confirmed on whole lines: the line up to the guess fits and one more word does not.
+    // A line's width grows with every word added, so that is the greedy break; a wrong
+    // guess is walked to the right one a word at a time.
+    const double space = text_width_in(" ", font);
     std::vector<std::string> lines;
     for (std::string_view paragraph : paragraphs(text)) {
         std::vector<std::string_view> ws = words(paragraph);
@@ -92,17 +99,39 @@ std::vector<std::string> wrap_text(std::string_view text, double width_in,
             lines.emplace_back();
             continue;
         }
-        std::string current(ws[0]);
-        for (std::size_t i = 1; i < ws.size(); ++i) {
-            std::string candidate = current + " " + std::string(ws[i]);
-            if (text_width_in(candidate, font) <= width_in) {
-                current = std::move(candidate);
-            } else {
-                lines.push_back(std::move(current));
-                current = std::string(ws[i]);
+        auto join = [&](std::size_t first, std::size_t count) {
+            std::string line(ws[first]);
+            for (std::size_t i = first + 1; i < first + count; ++i) {
+                line += ' ';
+                line += ws[i];
             }
+            return line;
+        };
+        std::size_t first = 0;
+        while (first < ws.size()) {
+            std::size_t left = ws.size() - first;
+            auto fits = [&](std::size_t count) {
+                return count == 1 || text_width_in(join(first, count), font) <= width_in;
+            };
+            std::size_t count = 1;
+            double guess = text_width_in(ws[first], font);
+            while (count < left) {
+                guess += space + text_width_in(ws[first + count], font);
+                if (!(guess <= width_in))
+                    break;
+                ++count;
+            }
+            if (!fits(count)) {
+                do {
+                    --count;
+                } while (!fits(count));
+            } else {
+                while (count < left && fits(count + 1))
+                    ++count;
+            }
+            lines.push_back(join(first, count));
+            first += count;
         }
-        lines.push_back(std::move(current));
     }
     return lines;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,57 @@ TEST(WrapText, GreedyFillWhereEqualityFits) {
     EXPECT_EQ(wrap_text("alpha beta gamma", three - 1e-9, NORMAL), (Lines{"alpha beta", "gamma"}));
     // Bold is wider: the same width holds fewer words.
     EXPECT_EQ(wrap_text("alpha beta gamma", three, BOLD), (Lines{"alpha beta", "gamma"}));
+}
+
+// The wrapper guesses each break from word widths and confirms it on whole lines; it must
+// break exactly where adding words one at a time and measuring each line would.
+TEST(WrapText, BreaksWhereWordByWordMeasuringBreaks) {
+    auto word_by_word = [](const std::vector<std::string>& ws, double width,
+                           const FontSetting& font) {
+        Lines lines{ws[0]};
+        for (std::size_t i = 1; i < ws.size(); ++i) {
+            std::string candidate = lines.back() + " " + ws[i];
+            if (text_width_in(candidate, font) <= width)
+                lines.back() = candidate;
+            else
+                lines.push_back(ws[i]);
+        }
+        return lines;
+    };
+    // Kerning pairs (AV, To, "f."), digits, punctuation, a long word, non-Latin words.
+    const std::vector<std::string> vocabulary = {"AV",
+                                                 "To",
+                                                 "Wa",
+                                                 "f.",
+                                                 "1,200",
+                                                 "(x)",
+                                                 "-",
+                                                 "a",
+                                                 "lorem",
+                                                 "ipsum",
+                                                 "yT",
+                                                 "Supercalifragilistic",
+                                                 "\xce\xb1\xce\xb2",
+                                                 "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+                                                 "ff",
+                                                 "LT"};
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::string> ws;
+        std::string text;
+        int n = 1 + static_cast<int>(random() % 40);
+        for (int i = 0; i < n; ++i) {
+            ws.push_back(vocabulary[random() % vocabulary.size()]);
+            text += (i ? " " : "") + ws.back();
+        }
+        const FontSetting& font = round % 3 == 0 ? BOLD : NORMAL;
+        // Widths from a fraction of a word to several lines' worth, and exact line widths.
+        double width = 0.05 + static_cast<double>(random() % 400) / 100.0;
+        if (round % 5 == 0)
+            width = text_width_in(text.substr(0, text.find(' ', text.size() / 2)), font);
+        EXPECT_EQ(wrap_text(text, width, font), word_by_word(ws, width, font))
+            << text << " at " << width << " in";
+    }
 }
 
 TEST(WrapText, LongWordsStandAloneUnbroken) {
