@@ -268,8 +268,10 @@ ChartConfig parse_chart(const Json& data) {
 }
 
 ChartConfig load_chart(const std::string& path) {
-    std::string text = support::read_file(path);
-    return parse_chart(support::parse_json_text(text));
+    // The text is released once parsed: a large plan holds its tree and its models, not
+    // also its bytes.
+    Json json = support::parse_json_text(support::read_file(path));
+    return parse_chart(json);
 }
 
 }  // namespace quorvane
