@@ -181,12 +181,15 @@ void _draw_compare_milestone(plot::Pane& bar_pane, const Row& side, double y, co
 }
 
 plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartConfig& actual,
-                                        const ChartOptions& options) {
+                                        const ChartOptions& options,
+                                        const std::function<void(double, double)>& check_page) {
     const Style& style = planned.style;
     std::vector<CompareRow> rows = _prepare_compare_rows(planned, actual, options.render_depth);
     std::string title = _compare_title(planned, actual);
     int n = static_cast<int>(rows.size());
     ChartPage page = chart_page(style, n, !title.empty());
+    if (check_page)
+        check_page(page.width, page.height);
 
     std::vector<LabelLine> lines;
     lines.reserve(rows.size());
@@ -226,8 +229,9 @@ namespace quorvane {
 
 void render_compare_chart(const ChartConfig& planned_config, const ChartConfig& actual_config,
                           const std::string& output_path, const ChartOptions& options) {
-    plot::Figure figure =
-        detail::build_compare_chart_figure(planned_config, actual_config, options);
+    plot::Figure figure = detail::build_compare_chart_figure(
+        planned_config, actual_config, options,
+        [&](double w, double h) { plot::check_page_size(w, h, output_path, options.dpi); });
     plot::save(figure, output_path, options.dpi);
 }
 

@@ -1,6 +1,7 @@
 // The compare chart: the Gantt page with planned outlines and actual fills on each row.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,10 @@ void _draw_compare_bar(plot::Pane& bar_pane, const Row& side, double y, const St
 void _draw_compare_milestone(plot::Pane& bar_pane, const Row& side, double y, const Style& style,
                              bool outlined);
 
-// The whole compare chart as a scene, without writing anything.
-plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartConfig& actual,
-                                        const ChartOptions& options);
+// The whole compare chart as a scene, without writing anything; `check_page` as for
+// build_chart_figure.
+plot::Figure build_compare_chart_figure(
+    const ChartConfig& planned, const ChartConfig& actual, const ChartOptions& options,
+    const std::function<void(double width_in, double height_in)>& check_page = {});
 
 }  // namespace quorvane::detail

@@ -7,6 +7,7 @@
 
 #include "render/chart.hpp"
 #include "render/chart_fixtures.hpp"
+#include "render/compare_chart.hpp"
 #include "render/csv_cells.hpp"
 #include "render/time_axis.hpp"
 
@@ -138,18 +139,26 @@ TEST(PageSize, APageTooLargeFailsFromTheRowCountBeforeLabelsAreMeasured) {
     };
     for (const Case& c : cases) {
         ChartConfig config = rows_of(c.rows);
-        int measured_pages = 0;
-        try {
-            build_chart_figure(config, {}, [&](double w, double h) {
+        // The Gantt chart and the compare chart (the plan against itself) alike.
+        for (bool compare : {false, true}) {
+            int measured_pages = 0;
+            auto check = [&](double w, double h) {
                 ++measured_pages;
                 plot::check_page_size(w, h, c.path, 150);
-            });
-            ADD_FAILURE() << c.path;
-        } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+            };
+            try {
+                if (compare)
+                    build_compare_chart_figure(config, config, {}, check);
+                else
+                    build_chart_figure(config, {}, check);
+                ADD_FAILURE() << c.path;
+            } catch (const Error& e) {
+                EXPECT_EQ(std::string(e.what()), c.message) << compare;
+            }
+            EXPECT_EQ(measured_pages, 1) << compare;
         }
-        EXPECT_EQ(measured_pages, 1);
         EXPECT_THROW(render_chart(config, c.path), Error);
+        EXPECT_THROW(render_compare_chart(config, config, c.path), Error);
         EXPECT_FALSE(std::filesystem::exists(c.path));
     }
 }
