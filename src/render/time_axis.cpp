@@ -74,7 +74,7 @@ std::string two_digits(unsigned value) {
     return text.size() < 2 ? "0" + text : text;
 }
 
-// The finest unit first: an automatic choice takes the first whose labels fit.
+// The units from the finest to the coarsest, in the order the automatic choice weighs them.
 constexpr std::array<TickUnit, 5> UNITS_FINE_TO_COARSE = {
     TickUnit::day, TickUnit::week, TickUnit::month, TickUnit::quarter, TickUnit::year};
 
