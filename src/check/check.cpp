@@ -120,8 +120,8 @@ class Checker {
         if (config_.start || config_.end) {
             try {
                 std::vector<Row> rows = detail::_prepare_rows(config_, 0);
-                drawn_ =
-                    detail::pad_and_snap(detail::_compute_date_range(rows, config_), config_.style);
+                drawn_ = detail::pad_and_snap(detail::_compute_date_range(rows, config_),
+                                              config_.style, auto_bar_width_in(rows));
             } catch (const std::exception&) {
                 // The outputs fail: check_rendering says why.
             }
@@ -450,16 +450,29 @@ class Checker {
         }
     }
 
+    // The bar pane's width as the chart lays it out, which only an "auto" tick setting reads;
+    // measuring every row label is left out otherwise.
+    double auto_bar_width_in(const std::vector<Row>& rows) const {
+        const Style& style = config_.style;
+        if (!detail::is_auto_tick(style.major_tick) && !detail::is_auto_tick(style.minor_tick))
+            return 0;
+        double width = detail::style_number(style.width, "width");
+        return width *
+               (1 - detail::_compute_chart_label_layout(rows, style, width, detail::_row_label_text)
+                        .label_fraction);
+    }
+
     void check_ticks(const std::vector<Row>& rows) {
         const Style& style = config_.style;
         try {
-            detail::DateRange range =
-                detail::pad_and_snap(detail::_compute_date_range(rows, config_), style);
+            detail::TimeScale scale = detail::time_scale(detail::_compute_date_range(rows, config_),
+                                                         style, auto_bar_width_in(rows));
+            detail::DateRange range{scale.start, scale.end};
             Json major_key = support::truthy(style.major_tick) ? style.major_tick : Json("year");
-            detail::TickUnit major = detail::_tick_locator_fmt(major_key);
-            detail::_tick_locator_fmt(support::truthy(style.minor_tick) ? style.minor_tick
-                                                                        : Json("quarter"));
+            detail::TickUnit major = scale.units.major;
             detail::tick_position_of(style);
+            if (detail::is_auto_tick(major_key))
+                return;  // chosen so that its labels fit
             detail::ChartPage page =
                 detail::chart_page(style, static_cast<int>(rows.size()), !config_.title.empty());
             auto labels = [&](detail::TickUnit unit) {
@@ -510,7 +523,7 @@ class Checker {
                 json_text(support::text_form(major_key)) + " draws " + std::to_string(count) +
                 " tick labels on a bar pane of at most " + inches(pane) + " in, one per " +
                 inches(pane / static_cast<double>(count)) + " in or less, and each is " +
-                inches(label_width(major)) + " in wide; they overlap";
+                inches(label_width(major)) + " in wide; they would overlap, so only some are shown";
             static constexpr std::pair<detail::TickUnit, const char*> UNITS[] = {
                 {detail::TickUnit::day, "day"},
                 {detail::TickUnit::week, "week"},

@@ -126,11 +126,12 @@ plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& o
     plot::Pane& label_pane = figure.panes[0];
     plot::Pane& bar_pane = figure.panes[1];
 
-    DateRange range = pad_and_snap(_compute_date_range(rows, config), style);
+    double bar_width_in = page.width * (1 - layout.label_fraction);
+    TimeScale scale = time_scale(_compute_date_range(rows, config), style, bar_width_in);
     double y_low = -0.5;
     double y_high = page.n - 0.5;
     _style_label_axis(label_pane, y_low, y_high);
-    _style_bar_axis(bar_pane, range.first, range.last, y_low, y_high, style);
+    _style_bar_axis(bar_pane, scale, y_low, y_high, style, bar_width_in);
 
     _draw_date_line(bar_pane, options.date_line, options.date_line_color);
     for (int i = 1; i < n; i += 2)

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <unordered_map>
 
 #include "quorvane/quorvane.hpp"
 #include "render/style_values.hpp"
+#include "render/text.hpp"
 #include "render/z_order.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
@@ -69,6 +72,74 @@ Date next_period(const Date& start, TickUnit unit) {
 std::string two_digits(unsigned value) {
     std::string text = std::to_string(value % 100);
     return text.size() < 2 ? "0" + text : text;
+}
+
+// The units from the finest to the coarsest, in the order the automatic choice weighs them.
+constexpr std::array<TickUnit, 5> UNITS_FINE_TO_COARSE = {
+    TickUnit::day, TickUnit::week, TickUnit::month, TickUnit::quarter, TickUnit::year};
+
+// The shortest distance between two ticks of a unit, in days (February; January to March).
+long shortest_period_days(TickUnit unit) {
+    switch (unit) {
+        case TickUnit::year:
+            return 365;
+        case TickUnit::quarter:
+            return 90;
+        case TickUnit::month:
+            return 28;
+        case TickUnit::week:
+            return 7;
+        case TickUnit::day:
+            break;
+    }
+    return 1;
+}
+
+// The widest label a unit draws in the year `year`: digits are equally wide, so the months
+// of one year show every width there is.
+double widest_label_in(TickUnit unit, int year, double font_size) {
+    double widest = 0;
+    for (unsigned month = 1; month <= 12; ++month) {
+        Date d(std::chrono::year(year), std::chrono::month(month), std::chrono::day(28));
+        widest = std::max(widest, _measure_text_width_in(tick_label(d, unit), {font_size, false}));
+    }
+    return widest;
+}
+
+DateRange padded(const DateRange& range) {
+    long span = std::max(1L, day_number(range.last) - day_number(range.first));
+    long pad = std::max(1L, span / 50);
+    // Padding stops at the ends of the calendar; 0001-01-01 is a Monday and a period start
+    // of every unit, so snapping back from it stays inside too.
+    Date start = support::from_day_number(
+        std::max(day_number(range.first) - pad, day_number(support::FIRST_DATE)));
+    Date end = support::from_day_number(
+        std::min(day_number(range.last) + pad, day_number(support::LAST_DATE)));
+    return {start, end};
+}
+
+DateRange snapped(const DateRange& range, std::optional<TickUnit> unit) {
+    if (!unit)
+        return range;
+    return {_snap_to_tick_start(range.first, *unit), _snap_to_tick_end(range.last, *unit)};
+}
+
+// Without a minor_tick the range snaps to a unit fit for its span.
+std::optional<TickUnit> snap_unit_for_span(const DateRange& padded_range) {
+    long padded_span = day_number(padded_range.last) - day_number(padded_range.first);
+    if (padded_span > 365)
+        return TickUnit::quarter;
+    if (padded_span > 90)
+        return TickUnit::month;
+    if (padded_span > 21)
+        return TickUnit::week;
+    return std::nullopt;
+}
+
+// An "auto" minor_tick, or an absent one beside an "auto" major_tick.
+bool minor_follows_major(const Style& style) {
+    return support::truthy(style.minor_tick) ? is_auto_tick(style.minor_tick)
+                                             : is_auto_tick(style.major_tick);
 }
 
 }  // namespace
@@ -166,6 +237,103 @@ TickUnit _tick_locator_fmt(const Json& key) {
     return *unit;
 }
 
+bool is_auto_tick(const Json& key) {
+    return key.is_string() && support::to_lower(support::strip(key.get<std::string>())) == "auto";
+}
+
+std::optional<TickUnit> finer_unit(TickUnit unit) {
+    switch (unit) {
+        case TickUnit::year:
+            return TickUnit::quarter;
+        case TickUnit::quarter:
+            return TickUnit::month;
+        case TickUnit::month:
+            return TickUnit::week;
+        case TickUnit::week:
+            return TickUnit::day;
+        case TickUnit::day:
+            break;
+    }
+    return std::nullopt;
+}
+
+TickUnits choose_tick_units(const DateRange& padded_range, const Style& style,
+                            double bar_width_in) {
+    bool major_auto = is_auto_tick(style.major_tick);
+    bool minor_auto = minor_follows_major(style);
+    TickUnits units;
+    if (!major_auto)
+        units.major =
+            _tick_locator_fmt(support::truthy(style.major_tick) ? style.major_tick : Json("year"));
+    if (!minor_auto)
+        units.minor = _tick_locator_fmt(support::truthy(style.minor_tick) ? style.minor_tick
+                                                                          : Json("quarter"));
+    if (major_auto) {
+        double font_size = style_number(style.font_size, "font_size");
+        std::optional<TickUnit> coarsest_of_three;  // the fewest labels that still say enough
+        std::optional<TickUnit> most_labels;
+        long most = -1;
+        for (TickUnit unit : UNITS_FINE_TO_COARSE) {
+            // Fit on the range as drawn: snapping to the unit's minor widens it.
+            std::optional<TickUnit> snap =
+                minor_auto ? finer_unit(unit)
+                           : (support::truthy(style.minor_tick) ? units.minor
+                                                                : snap_unit_for_span(padded_range));
+            DateRange drawn = snapped(padded_range, snap);
+            double days =
+                static_cast<double>(std::max(1L, day_number(drawn.last) - day_number(drawn.first)));
+            double spacing_in =
+                static_cast<double>(shortest_period_days(unit)) * bar_width_in / days;
+            double label_in = widest_label_in(unit, year_of(drawn.first), font_size);
+            if (spacing_in < label_in + TICK_LABEL_GAP_IN)
+                continue;
+            // Labels inside the range: the first tick lies before it unless on its start.
+            long shown = tick_count(drawn.first, drawn.last, unit) -
+                         (period_start(drawn.first, unit) < drawn.first ? 1 : 0);
+            if (shown >= 3)
+                coarsest_of_three = unit;
+            if (shown > most) {
+                most = shown;
+                most_labels = unit;
+            }
+        }
+        units.major = coarsest_of_three ? *coarsest_of_three : most_labels.value_or(TickUnit::year);
+    }
+    if (minor_auto)
+        units.minor = finer_unit(units.major);
+    return units;
+}
+
+TimeScale time_scale(const DateRange& range, const Style& style, double bar_width_in) {
+    // A minor_tick that is not text fails as it always did, before the units are looked up.
+    if (support::truthy(style.minor_tick))
+        style_text(style.minor_tick, "minor_tick");
+    DateRange padded_range = padded(range);
+    TickUnits units = choose_tick_units(padded_range, style, bar_width_in);
+    // The range aligns to the minor unit, the chosen one under "auto" (none under days: the
+    // padded days stay); without any minor_tick, to a unit fit for the span.
+    std::optional<TickUnit> snap = support::truthy(style.minor_tick) || minor_follows_major(style)
+                                       ? units.minor
+                                       : snap_unit_for_span(padded_range);
+    DateRange drawn = snapped(padded_range, snap);
+    return {drawn.first, drawn.last, units};
+}
+
+std::size_t label_step(const std::vector<double>& centres_in, const std::vector<double>& widths_in,
+                       double gap_in) {
+    std::size_t n = std::min(centres_in.size(), widths_in.size());
+    for (std::size_t k = 1; k < n; ++k) {
+        bool clear = true;
+        for (std::size_t i = 0; i + k < n && clear; i += k) {
+            double room = centres_in[i + k] - centres_in[i];
+            clear = room >= (widths_in[i] + widths_in[i + k]) / 2 + gap_in;
+        }
+        if (clear)
+            return k;
+    }
+    return std::max<std::size_t>(n, 1);
+}
+
 std::string tick_label(const Date& d, TickUnit unit) {
     std::string year = std::to_string(year_of(d));
     switch (unit) {
@@ -217,30 +385,42 @@ DateRange one_day_from(const Date& first) {
     return {first, add_days(first, 1)};
 }
 
-DateRange pad_and_snap(const DateRange& range, const Style& style) {
-    long span = std::max(1L, day_number(range.last) - day_number(range.first));
-    long pad = std::max(1L, span / 50);
-    // Padding stops at the ends of the calendar; 0001-01-01 is a Monday and a period start
-    // of every unit, so snapping back from it stays inside too.
-    Date start = support::from_day_number(
-        std::max(day_number(range.first) - pad, day_number(support::FIRST_DATE)));
-    Date end = support::from_day_number(
-        std::min(day_number(range.last) + pad, day_number(support::LAST_DATE)));
-    long padded_span = day_number(end) - day_number(start);
-    std::string snap_key;
-    if (support::truthy(style.minor_tick)) {
-        snap_key = style_text(style.minor_tick, "minor_tick");
-    } else if (padded_span > 365) {
-        snap_key = "quarter";
-    } else if (padded_span > 90) {
-        snap_key = "month";
-    } else if (padded_span > 21) {
-        snap_key = "week";
-    }
-    if (snap_key.empty())
-        return {start, end};
-    return {_snap_to_tick_start(start, snap_key), _snap_to_tick_end(end, snap_key)};
+DateRange pad_and_snap(const DateRange& range, const Style& style, double bar_width_in) {
+    TimeScale scale = time_scale(range, style, bar_width_in);
+    return {scale.start, scale.end};
 }
+
+namespace {
+
+// Blanks the labels between every k-th one from the first label inside the pane, k being the
+// smallest step at which the kept labels no longer collide. Positions stay.
+void thin_labels(plot::Axis& x, double x_left, double x_right, double bar_width_in,
+                 double font_size) {
+    double span = x_right - x_left;
+    double eps = std::abs(span) * 1e-9;
+    std::vector<std::size_t> shown;
+    std::vector<double> centres;
+    std::vector<double> widths;
+    std::unordered_map<std::string, double> measured;  // daily labels repeat every year
+    for (std::size_t i = 0; i < x.major.size(); ++i) {
+        double p = x.major[i];
+        if (p < x_left - eps || p > x_right + eps)
+            continue;
+        auto [it, fresh] = measured.try_emplace(x.labels[i], 0.0);
+        if (fresh)
+            it->second = _measure_text_width_in(x.labels[i], {font_size, false});
+        shown.push_back(i);
+        centres.push_back((p - x_left) / span * bar_width_in);
+        widths.push_back(it->second);
+    }
+    std::size_t step = label_step(centres, widths, TICK_LABEL_GAP_IN);
+    for (std::size_t j = 0; j < shown.size(); ++j) {
+        if (j % step != 0)
+            x.labels[shown[j]].clear();
+    }
+}
+
+}  // namespace
 
 std::optional<TickPosition> tick_position_of(const Style& style) {
     auto text = style_optional_text(style.tick_position, "tick_position");
@@ -257,8 +437,10 @@ std::optional<TickPosition> tick_position_of(const Style& style) {
     return std::nullopt;
 }
 
-void _style_bar_axis(plot::Pane& pane, const Date& range_start, const Date& range_end, double y_low,
-                     double y_high, const Style& style) {
+void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, double y_low, double y_high,
+                     const Style& style, double bar_width_in) {
+    const Date& range_start = scale.start;
+    const Date& range_end = scale.end;
     pane.axis_on = true;
     pane.background = color_text(style.background);
     pane.y_top = y_low;
@@ -266,19 +448,18 @@ void _style_bar_axis(plot::Pane& pane, const Date& range_start, const Date& rang
     pane.x_left = static_cast<double>(day_number(range_start));
     pane.x_right = static_cast<double>(day_number(range_end));
 
-    Json major_key = support::truthy(style.major_tick) ? style.major_tick : Json("year");
-    Json minor_key = support::truthy(style.minor_tick) ? style.minor_tick : Json("quarter");
-    TickUnit major = _tick_locator_fmt(major_key);
-    TickUnit minor = _tick_locator_fmt(minor_key);
-    long tick_total =
-        tick_count(range_start, range_end, major) + tick_count(range_start, range_end, minor);
+    TickUnit major = scale.units.major;
+    std::optional<TickUnit> minor = scale.units.minor;
+    long tick_total = tick_count(range_start, range_end, major) +
+                      (minor ? tick_count(range_start, range_end, *minor) : 0);
     if (tick_total > MAX_CHART_TICKS) {
         throw Error("the time axis would need " + std::to_string(tick_total) +
                     " ticks and grid lines (at most " + std::to_string(MAX_CHART_TICKS) +
                     " per chart); choose a longer major_tick or minor_tick");
     }
     std::vector<Date> major_dates = ticks_of(range_start, range_end, major);
-    std::vector<Date> minor_dates = ticks_of(range_start, range_end, minor);
+    std::vector<Date> minor_dates =
+        minor ? ticks_of(range_start, range_end, *minor) : std::vector<Date>();
 
     std::optional<TickPosition> position = tick_position_of(style);
     if (!position) {
@@ -313,6 +494,8 @@ void _style_bar_axis(plot::Pane& pane, const Date& range_start, const Date& rang
         x.major.push_back(static_cast<double>(day_number(d)));
         x.labels.push_back(tick_label(d, major));
     }
+    if (labels != plot::Side::none)
+        thin_labels(x, pane.x_left, pane.x_right, bar_width_in, font_size);
     x.minor.clear();
     for (const Date& d : minor_dates)
         x.minor.push_back(static_cast<double>(day_number(d)));

@@ -1,6 +1,7 @@
 // The horizontal time scale of a chart's bar pane: range, snapping, ticks and grid lines.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,11 @@ long tick_count(const Date& start, const Date& end, TickUnit unit);
 // gigabytes on lines that merge into one grey area.
 inline constexpr long MAX_CHART_TICKS = 100000;
 
-// The unit of a tick setting; fails with "Unknown tick spec …" for anything else.
+// The unit of a tick setting; fails with "Unknown tick spec …" for anything else ("auto"
+// included: it names no unit until a range and a pane width choose one).
 TickUnit _tick_locator_fmt(const Json& key);
+// The setting "auto" (trimmed, any case) of major_tick or minor_tick.
+bool is_auto_tick(const Json& key);
 // "2025", "Q2 2025", "Apr '25", "Mar 03".
 std::string tick_label(const Date& d, TickUnit unit);
 
@@ -49,7 +53,41 @@ DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& c
 // The day `first` and the next; on the last day of the calendar, the day before and it.
 DateRange one_day_from(const Date& first);
 // Padded by 2 % (at least a day) and snapped to the minor key or a unit fit for the span.
-DateRange pad_and_snap(const DateRange& range, const Style& style);
+// `bar_width_in` (the bar pane's width) is read only for an "auto" tick setting.
+DateRange pad_and_snap(const DateRange& range, const Style& style, double bar_width_in);
+
+// The units an axis draws: labelled major ticks and, unless absent, unlabelled minor ones.
+struct TickUnits {
+    TickUnit major = TickUnit::year;
+    std::optional<TickUnit> minor = TickUnit::quarter;
+};
+// The dates of a bar pane and the units of its ticks, decided together: an "auto" unit
+// depends on the padded range, and the range is snapped to the minor unit.
+struct TimeScale {
+    Date start;
+    Date end;
+    TickUnits units;
+};
+
+// The minor unit under an automatic choice: one step finer; none under days.
+std::optional<TickUnit> finer_unit(TickUnit unit);
+// Settings "auto" resolved. Of the major units whose widest labels (at the style's font size,
+// TICK_LABEL_GAP_IN apart) fit `bar_width_in` over the padded range as snapped for that unit,
+// the coarsest showing at least three labels; failing that the one showing the most; years
+// when none fits. An "auto" minor is one unit finer than the major (none under days). An
+// absent minor_tick follows an "auto" major_tick; beside any other major it stays "quarter".
+TickUnits choose_tick_units(const DateRange& padded, const Style& style, double bar_width_in);
+// Padding, tick units and snapping of a chart's date range; unknown tick settings fail here,
+// the major one first.
+TimeScale time_scale(const DateRange& range, const Style& style, double bar_width_in);
+
+// Space between two neighbouring tick labels, and the space an automatic unit leaves.
+inline constexpr double TICK_LABEL_GAP_IN = 0.1;
+// The smallest step k such that labels 0, k, 2k… (centred at `centres_in`, `widths_in` wide,
+// in order) keep at least `gap_in` between neighbours; 1 when none collide or for fewer than
+// two labels.
+std::size_t label_step(const std::vector<double>& centres_in, const std::vector<double>& widths_in,
+                       double gap_in);
 
 // Where the date axis puts its tick marks and labels. `marks_only` is the setting "default":
 // marks on both sides, no labels.
@@ -64,8 +102,10 @@ constexpr bool labels_below(std::optional<TickPosition> p) {
     return p == TickPosition::bottom || p == TickPosition::both;
 }
 
-// Background, data ranges, ticks, labels, frame lines and grid lines of the bar pane.
-void _style_bar_axis(plot::Pane& pane, const Date& range_start, const Date& range_end, double y_low,
-                     double y_high, const Style& style);
+// Background, data ranges, ticks, labels, frame lines and grid lines of the bar pane,
+// `bar_width_in` wide on the page. Major labels that would collide are thinned to every k-th
+// (label_step); each tick mark and grid line stays.
+void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, double y_low, double y_high,
+                     const Style& style, double bar_width_in);
 
 }  // namespace quorvane::detail

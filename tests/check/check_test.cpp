@@ -170,7 +170,15 @@ const Case CASES[] = {
     {"CrowdedTickLabels",
      R"({"style": {"major_tick": "day", "minor_tick": "day"}, "tasks": [{"name": "A",
        "start": "2024-01-01", "end": "2025-12-31"}]})",
-     {R"(style.major_tick: "day" draws 759 tick labels on a bar pane of at most 13.20 in, one per 0.02 in or less, and each is 0.61 in wide; they overlap (try "quarter"))"}},
+     {R"(style.major_tick: "day" draws 759 tick labels on a bar pane of at most 13.20 in, one per 0.02 in or less, and each is 0.61 in wide; they would overlap, so only some are shown (try "quarter"))"}},
+    // "auto" chooses a unit whose labels fit; it is checked like any setting.
+    {"AutoTicksFit",
+     R"({"style": {"major_tick": "auto", "minor_tick": "AUTO"}, "tasks": [{"name": "A",
+       "start": "2024-01-01", "end": "2025-12-31"}]})",
+     {}},
+    {"AutoMinorBesideAnUnknownMajor",
+     R"({"style": {"major_tick": "wek", "minor_tick": "auto"}, "tasks": [)" + OK + "]}",
+     {R"(style: charts fail: Unknown tick spec 'wek'. Use: year, quarter, month, week, day)"}},
     // 13 month labels (0.66 in wide) fit beside a short row label (13.2 in of bar pane) but not
     // beside a long one: the row labels are measured when the pane's width decides.
     {"MonthsFitBesideShortLabels",
@@ -180,7 +188,7 @@ const Case CASES[] = {
     {"LongLabelsNarrowTheBarPane",
      R"({"style": {"major_tick": "month"}, "tasks": [{"name": "A task whose name takes a good half of the width",
        "start": "2024-01-10", "end": "2024-12-20"}]})",
-     {R"(style.major_tick: "month" draws 13 tick labels on a bar pane of at most 8.80 in, one per 0.68 in or less, and each is 0.66 in wide; they overlap (try "quarter"))"}},
+     {R"(style.major_tick: "month" draws 13 tick labels on a bar pane of at most 8.80 in, one per 0.68 in or less, and each is 0.66 in wide; they would overlap, so only some are shown (try "quarter"))"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, Findings, ::testing::ValuesIn(CASES),

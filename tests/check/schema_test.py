@@ -28,6 +28,7 @@ BROKEN = [
      ["tasks", 0, "children", 0]),
     ("unknown style key", {"style": {"bar_heigth": 0.4}}, ["style"]),
     ("tick unit", {"style": {"major_tick": "wek"}}, ["style", "major_tick"]),
+    ("tick unit near auto", {"style": {"minor_tick": "automatic"}}, ["style", "minor_tick"]),
     ("tick position", {"style": {"tick_position": "left"}}, ["style", "tick_position"]),
     ("width not a number", {"style": {"width": "14"}}, ["style", "width"]),
     ("column without field", {"style": {"table_columns": [{"title": "Cost"}]}},
@@ -50,6 +51,7 @@ VALID = [
                "table_columns": ["name", {"field": "cost", "rollup": True, "total": True,
                                           "total_level": 0, "display_factor": "0.001"}]}},
     {"arrows": [{"from": 1, "to": "b", "color": "red", "label": "after"}]},
+    {"style": {"major_tick": "auto", "minor_tick": " Auto "}},
 ]
 
 

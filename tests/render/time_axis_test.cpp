@@ -131,7 +131,7 @@ Ranges ranges_of(const std::string& json, int render_depth = 0) {
     ChartConfig config = plan(json);
     std::vector<Row> rows = _prepare_rows(config, render_depth);
     DateRange data = _compute_date_range(rows, config);
-    return {data, pad_and_snap(data, config.style)};
+    return {data, pad_and_snap(data, config.style, 12.0)};
 }
 
 std::string two_tasks(const std::string& a, const std::string& b, const std::string& extra = "") {
@@ -212,10 +212,11 @@ TEST(DateRange, HiddenDescendantsStillCount) {
     EXPECT_EQ(iso(r.data.last), "2024-01-20");
 }
 
-// The bar pane configured for a range; n rows.
+// The bar pane configured for a range, 12 in wide; n rows.
 plot::Pane bar_pane(const Date& start, const Date& end, const Style& style, int n = 10) {
     plot::Pane pane;
-    _style_bar_axis(pane, start, end, -0.5, n - 0.5, style);
+    TimeScale scale{start, end, choose_tick_units({start, end}, style, 12.0)};
+    _style_bar_axis(pane, scale, -0.5, n - 0.5, style, 12.0);
     return pane;
 }
 
