@@ -17,8 +17,8 @@ struct FittedTitle {
 };
 
 // A title as it is drawn within `width_in` inches: unchanged when each of its lines fits,
-// else broken at white space into lines no wider than that (a word wider than the width
-// stands alone on its line).
+// else broken at white space into lines no wider than that; a word wider than the width is
+// broken between characters (one of more than 10 000 bytes stays whole).
 FittedTitle fit_title(const std::string& title, double width_in, const FontSetting& font);
 
 }  // namespace quorvane::detail

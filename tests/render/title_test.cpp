@@ -20,6 +20,7 @@
 #include "render/rows.hpp"
 #include "render/table.hpp"
 #include "support/json.hpp"
+#include "support/unicode.hpp"
 
 namespace quorvane::detail {
 namespace {
@@ -79,6 +80,30 @@ TEST(FitTitle, UnchangedWhenItFitsWrappedWhenNot) {
     expect_wrapped(f.text, LONG_TITLE, 10, font);
     EXPECT_EQ(f.lines, static_cast<int>(lines_of(f.text).size()));
     EXPECT_DOUBLE_EQ(f.extra_in, (f.lines - 1) * 1.2 * 15 / 72);
+}
+
+TEST(FitTitle, WordsWiderThanTheWidthBreakBetweenCharacters) {
+    FontSetting font{15, true};
+    // Chinese without spaces, and a Thai word with marks above its letters.
+    for (std::string title :
+         {std::string("港口游客中心与滨水长廊的设计采购施工装修及全面开放第二期交付计划二零二五年"),
+          std::string("โครงการพัฒนาศูนย์บริการนักท่องเที่ยวและทางเดินริมน้ำระยะที่สอง")}) {
+        FittedTitle f = fit_title(title, 4, font);
+        std::vector<std::string> lines = lines_of(f.text);
+        EXPECT_GT(lines.size(), 1u);
+        std::string joined;
+        for (const std::string& line : lines) {
+            EXPECT_LE(_measure_text_width_in(line, font), 4) << line;
+            // No line begins with a mark that belongs to the letter before it.
+            EXPECT_FALSE(support::is_zero_width_mark(support::utf8_char_at(line, 0).cp)) << line;
+            joined += line;
+        }
+        EXPECT_EQ(joined, title);
+    }
+    // Spaces still come first: only the over-wide word is broken.
+    FittedTitle mixed =
+        fit_title("Plan 港口游客中心与滨水长廊的设计采购施工装修及全面开放", 3, font);
+    EXPECT_EQ(lines_of(mixed.text).front(), "Plan");
 }
 
 // The example plan's title fits: its page, panes and title stand where the pads put them.
