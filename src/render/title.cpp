@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plot/figure.hpp"
+#include "plot/text.hpp"
 #include "support/unicode.hpp"
 
 namespace quorvane::detail {
@@ -46,7 +47,9 @@ void break_between_characters(std::string_view line, double width_in, const Font
 
 FittedTitle fit_title(const std::string& title, double width_in, const FontSetting& font) {
     FittedTitle fitted{title, 1, 0};
-    if (_measure_text_width_in(title, font) > width_in) {
+    // Only the start of each line that can reach the width is measured: a title of megabytes
+    // costs what fits (and stays within the range of the text engine's widths).
+    if (_measure_text_width_in(plot::clip_to_width(title, width_in, font), font) > width_in) {
         std::vector<std::string> lines;
         for (std::string& line : _wrap_text_measured(title, width_in, font)) {
             if (line.size() <= MAX_BROKEN_WORD_BYTES &&
