@@ -82,6 +82,17 @@ TEST(FitTitle, UnchangedWhenItFitsWrappedWhenNot) {
     EXPECT_DOUBLE_EQ(f.extra_in, (f.lines - 1) * 1.2 * 15 / 72);
 }
 
+TEST(FitTitle, TitleOfManyWordsWrapsToo) {
+    // Past the widths a text layout can express in one line (about 29 000 inches).
+    std::string title;
+    for (int i = 0; i < 30000; ++i)
+        title += (i > 0 ? " word" : "word") + std::to_string(i);
+    FontSetting font{15, true};
+    FittedTitle f = fit_title(title, 10, font);
+    EXPECT_GT(f.lines, 1500);
+    expect_wrapped(f.text, title, 10, font);
+}
+
 TEST(FitTitle, WordsWiderThanTheWidthBreakBetweenCharacters) {
     FontSetting font{15, true};
     // Chinese without spaces, and a Thai word with marks above its letters.
