@@ -361,6 +361,9 @@ struct Figure {
     std::string background = "white";  // figure and saved page colour
     std::deque<Pane> panes{};          // a deque: references from add_pane stay valid
     std::vector<Text> texts{};         // figure texts; their coords must be Coords::figure
+    // The document's title in the files that carry one (PDF metadata, an SVG <title>);
+    // none when empty.
+    std::string document_title{};
 
     Pane& add_pane(Pane pane = {}) { return panes.emplace_back(std::move(pane)); }
     Text& add_text(Text text) { return texts.emplace_back(std::move(text)); }

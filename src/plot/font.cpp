@@ -18,6 +18,14 @@ namespace {
 
 constexpr const char* FAMILY = "DejaVu Sans";
 
+// A layout for one line of text, as measuring and drawing both make it.
+PangoLayout* new_line_layout(PangoContext* context) {
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_auto_dir(layout, FALSE);
+    return layout;
+}
+
 // The shared font map and context. At resolution 72 Pango units are points; with hinting
 // and glyph-position rounding off, widths do not depend on the output scale, so what we
 // measure is what we draw at every dpi. Creating these costs about a millisecond, which is
@@ -36,14 +44,17 @@ class FontSystem {
         pango_context_set_round_glyph_positions(context_, FALSE);
         // A fixed language: font choice and line metrics must not follow the locale.
         pango_context_set_language(context_, pango_language_from_string("en"));
+        // Every text is a left-to-right paragraph: a label "4.  " followed by a Hebrew or
+        // Arabic name keeps its number at the left, while the name's own runs stay right to
+        // left inside it. Layouts must not guess the direction from the first strong letter.
+        pango_context_set_base_dir(context_, PANGO_DIRECTION_LTR);
         serial_ = pango_context_get_serial(context_);
         for (int bold = 0; bold < 2; ++bold) {
             descriptions_[bold] = pango_font_description_new();
             pango_font_description_set_family(descriptions_[bold], FAMILY);
             pango_font_description_set_weight(descriptions_[bold],
                                               bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-            measure_layouts_[bold] = pango_layout_new(context_);
-            pango_layout_set_single_paragraph_mode(measure_layouts_[bold], TRUE);
+            measure_layouts_[bold] = new_line_layout(context_);
         }
     }
     FontSystem(const FontSystem&) = delete;
@@ -263,14 +274,38 @@ void draw_line(cairo_t* cr, std::string_view raw, double size, bool bold, double
                            : shaping_text(raw, std::ceil(room_pt / (MIN_ADVANCE_EM * size)) + 1);
     FontSystem& fs = fonts();
     pango_cairo_update_context(cr, fs.context());
-    PangoLayout* layout = pango_layout_new(fs.context());
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    PangoLayout* layout = new_line_layout(fs.context());
     pango_layout_set_font_description(layout, fs.description(size, bold));
     set_text(layout, line);
     double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     cairo_move_to(cr, 0, -baseline);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
+}
+
+LineInspection inspect_line(std::string_view line, double size, bool bold,
+                            const std::vector<std::size_t>& indexes) {
+    LineInspection result;
+    if (!(size > 0) || !std::isfinite(size))
+        return result;
+    FontSystem& fs = fonts();
+    PangoLayout* layout = new_line_layout(fs.context());
+    pango_layout_set_font_description(layout, fs.description(size, bold));
+    set_text(layout, line);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    result.width = static_cast<double>(logical.width) / PANGO_SCALE;
+    result.unknown_glyphs = pango_layout_get_unknown_glyphs_count(layout);
+    int length = static_cast<int>(std::strlen(pango_layout_get_text(layout)));
+    for (std::size_t index : indexes) {
+        PangoRectangle pos{};
+        pango_layout_index_to_pos(layout, std::min(static_cast<int>(index), length), &pos);
+        // A right-to-left character's leading edge is its right side: take its left one.
+        double x = std::min(pos.x, pos.x + pos.width);
+        result.x.push_back(x / PANGO_SCALE);
+    }
+    g_object_unref(layout);
+    return result;
 }
 
 void end_drawing() {

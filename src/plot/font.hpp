@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -45,6 +46,17 @@ inline constexpr std::size_t MAX_MARKS_IN_A_ROW = 30;
 // `line` as it is shaped: runs of zero-width marks cut to MAX_MARKS_IN_A_ROW, and at most
 // `max_chars` other characters.
 std::string shaping_text(std::string_view line, double max_chars);
+
+// How draw_line lays out one line, for checking what is drawn: the logical width, the glyphs
+// that no installed font has (drawn as boxes), and the left edge of the character at each of
+// `indexes` (byte offsets), all in points from the line's left end.
+struct LineInspection {
+    double width = 0;
+    int unknown_glyphs = 0;
+    std::vector<double> x;
+};
+LineInspection inspect_line(std::string_view line, double size, bool bold,
+                            const std::vector<std::size_t>& indexes = {});
 
 // Ends a drawing pass: the shared context forgets the drawing transformation, so that
 // measurements stay those of the plain 72-dpi context.

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "plot/document_title.hpp"
 #include "plot/figure.hpp"
 #include "plot/layout.hpp"
 #include "plot/paint.hpp"
@@ -85,13 +86,22 @@ void paint_vector(cairo_surface_t* surface, const Figure& figure, const Scene& s
 struct VectorFile {
     std::FILE* file = nullptr;
     int error = 0;
+    SvgTitleInserter* svg_title = nullptr;  // edits an SVG document on its way to the file
 
     static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
         auto* self = static_cast<VectorFile*>(closure);
-        if (self->error != 0)
+        if (self->svg_title == nullptr)
+            return self->put(data, length);
+        std::string out =
+            self->svg_title->feed({reinterpret_cast<const char*>(data), std::size_t{length}});
+        return self->put(reinterpret_cast<const unsigned char*>(out.data()), out.size());
+    }
+
+    cairo_status_t put(const unsigned char* data, std::size_t length) {
+        if (error != 0)
             return CAIRO_STATUS_WRITE_ERROR;
-        if (std::fwrite(data, 1, length, self->file) != length) {
-            self->error = errno != 0 ? errno : EIO;
+        if (length > 0 && std::fwrite(data, 1, length, file) != length) {
+            error = errno != 0 ? errno : EIO;
             return CAIRO_STATUS_WRITE_ERROR;
         }
         return CAIRO_STATUS_SUCCESS;
@@ -119,12 +129,20 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
             if (out.error != 0)
                 throw Error("cannot write " + path + ": " + std::strerror(out.error));
         };
+        SvgTitleInserter svg_title(figure.document_title);
         SurfacePtr surface;
         switch (format) {
             case Format::pdf:
                 surface.reset(cairo_pdf_surface_create_for_stream(VectorFile::write, &out, w, h));
+                if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS &&
+                    !figure.document_title.empty()) {
+                    cairo_pdf_surface_set_metadata(
+                        surface.get(), CAIRO_PDF_METADATA_TITLE,
+                        document_title_text(figure.document_title).c_str());
+                }
                 break;
             case Format::svg:
+                out.svg_title = &svg_title;
                 surface.reset(cairo_svg_surface_create_for_stream(VectorFile::write, &out, w, h));
                 if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS) {
                     cairo_svg_surface_set_document_unit(surface.get(), CAIRO_SVG_UNIT_PT);
@@ -153,6 +171,8 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
             fail_with_reason();
             throw;
         }
+        std::string rest = svg_title.finish();
+        out.put(reinterpret_cast<const unsigned char*>(rest.data()), rest.size());
         fail_with_reason();
         check_surface(surface.get(), path);
         std::FILE* file = std::exchange(out.file, nullptr);

@@ -6,6 +6,7 @@
 #include "quorvane/quorvane.hpp"
 #include "render/style_values.hpp"
 #include "render/table_columns.hpp"
+#include "render/title.hpp"
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
@@ -134,7 +135,13 @@ plot::Figure build_burn_chart_figure(const BurnMatrix& matrix) {
         pane.add(plot::HLine{.y = y, .color = grid_color, .width = 1.0, .z = GRID_Z, .alpha = 0.8});
     }
 
-    pane.title = burn_chart_title(matrix);
+    // The title is centred on the pane and grows upwards line by line: it is wrapped to what
+    // stays within the figure on both sides of that centre.
+    double centre = pane.left + pane.width / 2;
+    double title_room = 2 * std::min(centre, 1 - centre) * width;
+    figure.document_title = burn_chart_title(matrix);
+    pane.title =
+        fit_title(figure.document_title, title_room, FontSetting{font_size + 2, true}).text;
     pane.title_size = font_size + 2;
     pane.title_bold = true;
 

@@ -8,6 +8,7 @@
 #include "render/rows.hpp"
 #include "render/style_values.hpp"
 #include "render/table.hpp"
+#include "render/title.hpp"
 #include "support/file_output.hpp"
 
 namespace quorvane::detail {
@@ -19,6 +20,11 @@ constexpr double NAME_SHARE = 0.24;
 constexpr double BUCKETS_SHARE = 0.68;
 constexpr double TASK_TINT = 0.78;
 constexpr double TABLE_TOP = 0.92;  // of the pane's height; the strip above stays empty
+constexpr double TITLE_Y = 0.98;    // the title's top edge, of the figure's height
+// The figure height of a table of ten body rows. Placed by fractions alone, the empty strip
+// above the table and the gap below the title would grow with the table: both are held at
+// what this table has.
+constexpr double TEN_ROWS_HEIGHT = 1.0 + 0.45 * 11;
 // A cell's text needs its own width plus a tenth of the cell's width on either side.
 constexpr double TEXT_ROOM = 1.2;
 
@@ -114,11 +120,19 @@ plot::Figure build_burn_table_figure(const BurnMatrix& matrix) {
     std::string header_fill = _darken(band, 0.08);
 
     plot::Figure figure{.width = width, .height = height, .background = background};
+    figure.document_title = matrix.title.empty() ? std::string() : matrix.title + " Burn Matrix";
     plot::Pane& pane = figure.add_pane(plot::Pane{.axis_on = false});
+    double table_top = TABLE_TOP;
+    double table_in = TABLE_TOP * pane.height * height;
+    double strip_cap_in = (1 - TABLE_TOP) * pane.height * TEN_ROWS_HEIGHT;
+    if (height > TEN_ROWS_HEIGHT) {
+        pane.height = (table_in + strip_cap_in) / height;
+        table_top = table_in / (table_in + strip_cap_in);
+    }
     plot::Table table{.x0 = 0,
                       .y0 = 0,
                       .x1 = 1,
-                      .y1 = TABLE_TOP,
+                      .y1 = table_top,
                       .column_shares = burn_column_shares(matrix.periods.size()),
                       .font_size = font_size,
                       .edge = color_text(style.grid_color),
@@ -149,14 +163,22 @@ plot::Figure build_burn_table_figure(const BurnMatrix& matrix) {
     pane.add(std::move(table));
 
     if (!matrix.title.empty()) {
-        figure.add_text(plot::Text{.x = 0.5,
-                                   .y = 0.98,
-                                   .text = matrix.title + " Burn Matrix",
-                                   .coords = plot::Coords::figure,
-                                   .ha = plot::HAlign::center,
-                                   .va = plot::VAlign::top,
-                                   .size = font_size + 3,
-                                   .bold = true});
+        FittedTitle fitted =
+            fit_title(figure.document_title, width, FontSetting{font_size + 3, true});
+        // The title's top over the table's top: the gap of a ten-row table, whatever the rows.
+        double usual_table_top = pane.bottom + TABLE_TOP * plot::Pane{}.height;
+        double gap_in = (TITLE_Y - usual_table_top) * TEN_ROWS_HEIGHT;
+        double table_top_in = (pane.bottom + table_top * pane.height) * height;
+        double usual_gap_in = TITLE_Y * height - table_top_in;
+        figure.add_text(
+            plot::Text{.x = 0.5,
+                       .y = TITLE_Y + (gap_in + fitted.extra_in - usual_gap_in) / height,
+                       .text = fitted.text,
+                       .coords = plot::Coords::figure,
+                       .ha = plot::HAlign::center,
+                       .va = plot::VAlign::top,
+                       .size = font_size + 3,
+                       .bold = true});
     }
     return figure;
 }

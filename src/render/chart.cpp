@@ -8,6 +8,7 @@
 #include "render/style_values.hpp"
 #include "render/text.hpp"
 #include "render/time_axis.hpp"
+#include "render/title.hpp"
 #include "support/json.hpp"
 
 namespace quorvane::detail {
@@ -82,6 +83,17 @@ ChartPage chart_page(const Style& style, int n, bool title_present) {
     return page;
 }
 
+std::string fit_chart_title(ChartPage& page, const std::string& title, const Style& style) {
+    if (!page.title_present)
+        return title;
+    FittedTitle fitted = fit_title(
+        title, page.width, FontSetting{style_number(style.font_size, "font_size") + 3, true});
+    page.title_extra_in = fitted.extra_in;
+    page.top_pad += fitted.extra_in;
+    page.height += fitted.extra_in;
+    return fitted.text;
+}
+
 void add_chart_panes(plot::Figure& figure, const ChartPage& page, double label_fraction) {
     double bottom = page.bottom_pad / page.height;
     double top = 1 - page.top_pad / page.height;
@@ -101,7 +113,7 @@ void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::str
                      const Style& style) {
     double k = page.ticks_on_top ? 0.2 : 0.35;
     figure.add_text(plot::Text{.x = 0.5,
-                               .y = 1 - page.top_pad * k / page.height,
+                               .y = 1 - (page.top_pad - page.title_extra_in) * k / page.height,
                                .text = title,
                                .coords = plot::Coords::figure,
                                .ha = plot::HAlign::center,
@@ -116,12 +128,14 @@ plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& o
     std::vector<Row> rows = _prepare_rows(config, options.render_depth);
     int n = static_cast<int>(rows.size());
     ChartPage page = chart_page(style, n, !config.title.empty());
+    std::string title = fit_chart_title(page, config.title, style);
     if (check_page)
         check_page(page.width, page.height);
     ChartLabelLayout layout = _compute_chart_label_layout(rows, style, page.width, _row_label_text);
 
     plot::Figure figure{
         .width = page.width, .height = page.height, .background = color_text(style.background)};
+    figure.document_title = config.title;
     add_chart_panes(figure, page, layout.label_fraction);
     plot::Pane& label_pane = figure.panes[0];
     plot::Pane& bar_pane = figure.panes[1];
@@ -141,7 +155,7 @@ plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& o
     }
     draw_arrows(bar_pane, rows, config.arrows);
     if (page.title_present)
-        add_chart_title(figure, page, config.title, style);
+        add_chart_title(figure, page, title, style);
     return figure;
 }
 

@@ -44,14 +44,19 @@ struct ChartPage {
     double bottom_pad;
     double width;
     double height;
+    double title_extra_in = 0;  // part of the top pad taken by title lines beyond the first
 };
 ChartPage chart_page(const Style& style, int n, bool title_present);
+// The title as drawn within the page's width; a title of several lines adds their height to
+// the top pad and the page, so that the panes move down below it.
+std::string fit_chart_title(ChartPage& page, const std::string& title, const Style& style);
 
 // Adds the label pane and then the bar pane, side by side over the rows' height.
 void add_chart_panes(plot::Figure& figure, const ChartPage& page, double label_fraction);
 // The label pane: data x 0..1, y from -0.5 (top) to n - 0.5 (bottom), nothing painted.
 void _style_label_axis(plot::Pane& pane, double y_low, double y_high);
-// The bold title centred over the figure, its top edge placed by the pads.
+// The bold title centred over the figure, its top edge placed by the pads (as for a title of
+// one line: further lines hang below it).
 void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::string& title,
                      const Style& style);
 

@@ -188,6 +188,7 @@ plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartC
     std::string title = _compare_title(planned, actual);
     int n = static_cast<int>(rows.size());
     ChartPage page = chart_page(style, n, !title.empty());
+    std::string drawn_title = fit_chart_title(page, title, style);
     if (check_page)
         check_page(page.width, page.height);
 
@@ -201,6 +202,7 @@ plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartC
 
     plot::Figure figure{
         .width = page.width, .height = page.height, .background = color_text(style.background)};
+    figure.document_title = title;
     add_chart_panes(figure, page, layout.label_fraction);
     plot::Pane& label_pane = figure.panes[0];
     plot::Pane& bar_pane = figure.panes[1];
@@ -221,7 +223,7 @@ plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartC
                           layout.left_margin_frac, page.width);
     }
     if (page.title_present)
-        add_chart_title(figure, page, title, style);
+        add_chart_title(figure, page, drawn_title, style);
     return figure;
 }
 

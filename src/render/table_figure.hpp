@@ -15,6 +15,7 @@
 #include "render/table_columns.hpp"
 #include "render/table_layout.hpp"
 #include "render/text.hpp"
+#include "render/title.hpp"
 #include "render/z_order.hpp"
 #include "support/json.hpp"
 
@@ -86,6 +87,7 @@ plot::Figure build_grid_table_figure(const std::vector<R>& rows, const Style& st
     double height = wrapped.total_units * m.line_height + (title_present ? 0.8 : 0.35);
     std::string background = color_text(style.background);
     plot::Figure figure{.width = m.figure_width, .height = height, .background = background};
+    figure.document_title = title;
     plot::Pane& pane = figure.add_pane(plot::Pane{.left = 0.03,
                                                   .bottom = 0.05,
                                                   .width = 0.94,
@@ -96,9 +98,10 @@ plot::Figure build_grid_table_figure(const std::vector<R>& rows, const Style& st
                                                   .y_top = 0,
                                                   .axis_on = false});
     if (title_present) {
+        FittedTitle fitted = fit_title(title, m.figure_width, FontSetting{m.font_size + 3, true});
         figure.add_text(plot::Text{.x = 0.5,
-                                   .y = 0.97,
-                                   .text = title,
+                                   .y = table_title_y(height, m.line_height, fitted.extra_in),
+                                   .text = fitted.text,
                                    .coords = plot::Coords::figure,
                                    .ha = plot::HAlign::center,
                                    .va = plot::VAlign::top,

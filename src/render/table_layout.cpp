@@ -23,6 +23,17 @@ TableMetrics table_metrics(const Style& style) {
     return m;
 }
 
+double table_title_gap_in(double line_height) {
+    constexpr double ten_rows = HEADER_UNITS + 10 * (1 + ROW_EXTRA_UNITS);
+    return (TABLE_TITLE_Y - TABLE_TOP_WITH_TITLE) * (ten_rows * line_height + 0.8);
+}
+
+double table_title_y(double height, double line_height, double extra_in) {
+    // Written as a change of the usual place, which a table of ten rows keeps exactly.
+    double usual_gap = (TABLE_TITLE_Y - TABLE_TOP_WITH_TITLE) * height;
+    return TABLE_TITLE_Y + (table_title_gap_in(line_height) + extra_in - usual_gap) / height;
+}
+
 double _table_column_min_width(const std::string& field) {
     if (field == "task")
         return 0.55;

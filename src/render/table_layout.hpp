@@ -54,6 +54,16 @@ struct WrappedTable {
 inline constexpr double HEADER_UNITS = 1.3;
 inline constexpr double ROW_EXTRA_UNITS = 0.6;
 
+// A drawn table's title stands 0.97 of the figure's height up and the table's top 0.85 up;
+// so the gap between them would grow with the table. It is held at the gap of a table of ten
+// one-line rows, in inches, for a line of `line_height` inches.
+inline constexpr double TABLE_TITLE_Y = 0.97;
+inline constexpr double TABLE_TOP_WITH_TITLE = 0.05 + 0.80;
+double table_title_gap_in(double line_height);
+// The figure-fraction y of the title's top edge over a table whose figure is `height` inches
+// high, for a title whose lines beyond the first take `extra_in` inches.
+double table_title_y(double height, double line_height, double extra_in);
+
 // The font of one body cell of a row with `task` and `depth` members.
 template <class R>
 FontSetting body_cell_font(const R& row, const ColumnRecord& column, const Style& style) {

@@ -304,7 +304,10 @@ TEST(DrawnBurnTable, TitleUntrimmed) {
     EXPECT_EQ(title.text, "  Apollo  Burn Matrix");
     EXPECT_EQ(title.coords, plot::Coords::figure);
     EXPECT_DOUBLE_EQ(title.x, 0.5);
-    EXPECT_DOUBLE_EQ(title.y, 0.98);
+    // The title's top stands as far above the table's top as over ten body rows (a figure of
+    // 5.95 in, with the title 0.98 of its height up).
+    double table_top = 0.11 + 0.77 * 0.92;
+    EXPECT_NEAR((title.y - table_top) * f.height, (0.98 - table_top) * 5.95, 1e-12);
     EXPECT_EQ(title.ha, plot::HAlign::center);
     EXPECT_EQ(title.va, plot::VAlign::top);
     EXPECT_DOUBLE_EQ(title.size, 12);

@@ -484,7 +484,10 @@ TEST(DrawnTable, TitlePaneAndFigureHeight) {
         EXPECT_EQ(title.text, c.title);
         EXPECT_EQ(title.coords, plot::Coords::figure);
         EXPECT_EQ(title.x, 0.5);
-        EXPECT_EQ(title.y, 0.97);
+        // The title's top stands as far above the table as over ten one-line rows, where it
+        // is 0.97 of the figure's height up and the table's top 0.85.
+        double ten_rows_height = (1.3 + 10 * 1.6) * line_height + 0.8;
+        EXPECT_NEAR((title.y - 0.85) * b.figure.height, 0.12 * ten_rows_height, 1e-12);
         EXPECT_EQ(title.ha, plot::HAlign::center);
         EXPECT_EQ(title.va, plot::VAlign::top);
         EXPECT_EQ(title.size, c.font_size + 3);
