@@ -19,6 +19,10 @@ inline Date date(int y, unsigned m, unsigned d) {
     return support::make_date(y, m, d);
 }
 
+inline std::string iso(const Date& d) {
+    return support::iso_date(d);
+}
+
 inline double day(int y, unsigned m, unsigned d) {
     return static_cast<double>(support::day_number(date(y, m, d)));
 }

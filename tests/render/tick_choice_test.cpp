@@ -22,11 +22,8 @@ namespace {
 using quorvane::testing::artists_of;
 using quorvane::testing::date;
 using quorvane::testing::day;
+using quorvane::testing::iso;
 using quorvane::testing::plan;
-
-std::string iso(const Date& d) {
-    return support::iso_date(d);
-}
 
 // One task from `start` to `end`, with the style members `style` (JSON without braces).
 std::string one_task(const std::string& start, const std::string& end,

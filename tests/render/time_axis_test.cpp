@@ -17,11 +17,8 @@ namespace {
 using quorvane::testing::artists_of;
 using quorvane::testing::date;
 using quorvane::testing::day;
+using quorvane::testing::iso;
 using quorvane::testing::plan;
-
-std::string iso(const Date& d) {
-    return support::iso_date(d);
-}
 
 TEST(TickKeys, TrimmedLowerCasedSingularOrPlural) {
     struct Case {
