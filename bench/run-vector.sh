@@ -26,17 +26,9 @@ plan = {"title": "Vector formats", "style": {"major_tick": "month", "minor_tick"
 json.dump(plan, open(sys.argv[1], "w"))
 PY
 
+# Median wall time in seconds of `runs` runs (after a warm-up), from the shared timing script.
 median() {
-    python3 - "$runs" "$@" <<'PY'
-import statistics, subprocess, sys, time
-runs, cmd = int(sys.argv[1]), sys.argv[2:]
-times = []
-for _ in range(runs):
-    start = time.perf_counter()
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
-    times.append(time.perf_counter() - start)
-print(f"{statistics.median(times):.3f}")
-PY
+    python3 "$root/bench/median.py" "$*" 1000 "$runs" "$@" | sed -E 's/.* median +([0-9.]+) s.*/\1/'
 }
 
 echo "medians of $runs runs, $(nproc) cores"
