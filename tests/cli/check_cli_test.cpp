@@ -1,32 +1,18 @@
 // --check of the built program: findings on standard output, the summary line, the status with
 // and without --strict, and read failures reported as rendering reports them.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "cli/command.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using quorvane::testing::Result;
 
 const char* const CLEAN =
     R"({"tasks": [{"id": "a", "name": "A", "start": "2024-01-01", "end": "2024-01-10"}]})";
@@ -36,13 +22,9 @@ const char* const TWO_FINDINGS =
 class CheckCli : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvane-check-cli-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         write("clean.json", CLEAN);
         write("two.json", TWO_FINDINGS);
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
@@ -50,17 +32,11 @@ class CheckCli : public ::testing::Test {
 
     // Runs the program in the temporary folder; arguments are plain paths and words.
     Result run(const std::string& args) {
-        std::string command =
-            "cd '" + dir_.string() + "' && '" + QUORVANE_BIN + "' " + args + " >.stdout 2>.stderr";
-        int raw = std::system(command.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = slurp(dir_ / ".stdout");
-        result.err = slurp(dir_ / ".stderr");
-        return result;
+        return quorvane::testing::run_words(QUORVANE_BIN, args, dir_);
     }
 
-    fs::path dir_;
+    quorvane::testing::TempDir temp_;
+    const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(CheckCli, FindingsSummaryAndStatus) {

@@ -79,6 +79,17 @@ inline Result run_program(const std::string& program, const std::vector<std::str
     return result;
 }
 
+// Runs `program` in `cwd` with `args` split at spaces (plain paths and words), its output
+// files in `cwd` too.
+inline Result run_words(const std::string& program, const std::string& args,
+                        const std::filesystem::path& cwd) {
+    std::vector<std::string> words;
+    std::istringstream in(args);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return run_program(program, words, cwd, cwd);
+}
+
 // A temporary folder that is removed with everything in it.
 class TempDir {
   public:

@@ -1,16 +1,10 @@
 // The two compare modes of the built program: exit status, messages and the CSV file.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include "cli/command.hpp"
-
-#include <unistd.h>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "cli/command.hpp"
 
 namespace {
 
@@ -25,26 +19,13 @@ using quorvane::testing::slurp;
 
 class CompareCli : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("quorvane-compare-cli-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs the program in the temporary folder; arguments are plain paths and words.
+    // Runs the program in a temporary folder; arguments are plain paths and words.
     Result run(const std::string& args) {
-        std::string command =
-            "cd '" + dir_.string() + "' && '" + QUORVANE_BIN + "' " + args + " >.stdout 2>.stderr";
-        int raw = std::system(command.c_str());
-        Result result;
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.out = slurp(dir_ / ".stdout");
-        result.err = slurp(dir_ / ".stderr");
-        return result;
+        return quorvane::testing::run_words(QUORVANE_BIN, args, dir_);
     }
 
-    fs::path dir_;
+    quorvane::testing::TempDir temp_;
+    const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(CompareCli, TableCsvAndChartImage) {
