@@ -14,10 +14,10 @@
 
 namespace quorvane::detail {
 
-const std::string DURATION_RE = std::string("\\A[") + support::WHITE_SPACE_CLASS + "]*([0-9]+)[" +
-                                support::WHITE_SPACE_CLASS +
-                                "]*(d|day|days|w|week|weeks|m|month|months|y|year|years)[" +
-                                support::WHITE_SPACE_CLASS + "]*\\z";
+const std::string DURATION_RE =
+    std::string("\\A[") + support::WHITE_SPACE_CLASS + "]*([0-9]+)[" + support::WHITE_SPACE_CLASS +
+    "]*(d|day|days|w|week|weeks|m|month|months|y|year|years|wd|workday|workdays)[" +
+    support::WHITE_SPACE_CLASS + "]*\\z";
 
 namespace {
 
@@ -54,6 +54,8 @@ Duration _parse_duration(const Json& spec) {
         throw Error(invalid_message(text));
     long count = read_count(*(*match)[1]);
     std::string unit = support::to_lower(*(*match)[2]);
+    if (unit.starts_with("w") && unit != "w" && !unit.starts_with("week"))
+        return {DurationUnit::workdays, count};
     switch (unit[0]) {
         case 'd':
             return {DurationUnit::days, count};
@@ -74,7 +76,8 @@ Date _add_years(const Date& d, long years) {
     return support::add_years(d, years);
 }
 
-Date _apply_duration(const Date& start, const std::string& spec) {
+Date _apply_duration(const Date& start, const std::string& spec,
+                     const schedule::WorkCalendar& calendar) {
     Duration duration = _parse_duration(Json(spec));
     switch (duration.unit) {
         case DurationUnit::days:
@@ -83,6 +86,8 @@ Date _apply_duration(const Date& start, const std::string& spec) {
             return _add_months(start, duration.count);
         case DurationUnit::years:
             return _add_years(start, duration.count);
+        case DurationUnit::workdays:
+            return calendar.add_workdays(start, duration.count);
     }
     return start;
 }

@@ -6,21 +6,24 @@
 
 #include "parser/parser.hpp"
 #include "quorvane/models.hpp"
+#include "schedule/work_calendar.hpp"
 
 namespace quorvane::detail {
 
-enum class DurationUnit { days, months, years };
+enum class DurationUnit { days, months, years, workdays };
 
 struct Duration {
     DurationUnit unit;
     long count;
 };
 
-// The duration grammar: "14", "14d", "2 weeks", "3M", "1y" (whole text, any letter case).
+// The duration grammar: "14", "14d", "2 weeks", "3M", "1y", "5wd" (whole text, any letter case).
 extern const std::string DURATION_RE;
 
 Duration _parse_duration(const Json& spec);
-Date _apply_duration(const Date& start, const std::string& spec);
+// Working days count on `calendar`; the other units ignore it.
+Date _apply_duration(const Date& start, const std::string& spec,
+                     const schedule::WorkCalendar& calendar = schedule::WorkCalendar{});
 Date _add_months(const Date& d, long months);
 Date _add_years(const Date& d, long years);
 
