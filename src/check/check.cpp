@@ -15,7 +15,7 @@
 #include "render/numeric.hpp"
 #include "render/row_drawing.hpp"
 #include "render/rows.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/table_columns.hpp"
 #include "render/text.hpp"
 #include "render/time_axis.hpp"
@@ -453,22 +453,22 @@ class Checker {
     // The bar pane's width as the chart lays it out, which only an "auto" tick setting reads;
     // measuring every row label is left out otherwise.
     double auto_bar_width_in(const std::vector<Row>& rows) const {
-        const Style& style = config_.style;
+        const detail::ResolvedStyle style(config_.style);
         if (!detail::is_auto_tick(style.major_tick) && !detail::is_auto_tick(style.minor_tick))
             return 0;
-        double width = detail::style_number(style.width, "width");
+        double width = style.width.get();
         return width *
                (1 - detail::_compute_chart_label_layout(rows, style, width, detail::_row_label_text)
                         .label_fraction);
     }
 
     void check_ticks(const std::vector<Row>& rows) {
-        const Style& style = config_.style;
+        const detail::ResolvedStyle style(config_.style);
         try {
             detail::TimeScale scale = detail::time_scale(detail::_compute_date_range(rows, config_),
                                                          style, auto_bar_width_in(rows));
             detail::DateRange range{scale.start, scale.end};
-            Json major_key = support::truthy(style.major_tick) ? style.major_tick : Json("year");
+            Json major_key = style.major_tick_unit;
             detail::TickUnit major = scale.units.major;
             detail::tick_position_of(style);
             if (detail::is_auto_tick(major_key))
@@ -484,7 +484,7 @@ class Checker {
             std::size_t count = labels(major);
             // The widest label of a unit: digits are all equally wide, so the months of one
             // year show every width there is.
-            double font_size = detail::style_number(style.font_size, "font_size");
+            double font_size = style.font_size.get();
             auto label_width = [&](detail::TickUnit unit) {
                 double widest = 0;
                 for (unsigned month = 1; month <= 12; ++month) {

@@ -38,14 +38,17 @@ void write_man(std::ostream& out) {
            "plans\n"
         << ".SH SYNOPSIS\n.nf\n";
     // The usage lines, their alignment under "usage: " reduced to a small indent.
-    std::string_view usage = USAGE;
+    std::string both = usage_text() + check_usage_text();
+    std::string_view usage = both;
     usage.remove_prefix(std::string_view("usage: ").size());
     for (bool first = true; !usage.empty(); first = false) {
         std::size_t end = usage.find('\n');
         std::string_view line = usage.substr(0, end);
         if (!first) {
             line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
-            out << "    ";
+            // The --check form is a command of its own; the other lines continue the first.
+            if (!line.starts_with("quorvane "))
+                out << "    ";
         }
         out << roff(line) << "\n";
         usage = end == std::string_view::npos ? std::string_view() : usage.substr(end + 1);

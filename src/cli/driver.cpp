@@ -122,7 +122,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         dpi = read_integer(s.dpi, "--dpi");
         render_depth = read_integer(s.render_depth, "-r/--renderdepth");
     } catch (const UsageError& e) {
-        err << USAGE << "error: " << e.reason << '\n';
+        err << usage_text() << "error: " << e.reason << '\n';
         return status(ExitStatus::usage_error);
     }
     if (s.check)

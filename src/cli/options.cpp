@@ -6,15 +6,6 @@
 
 namespace quorvane::cli {
 
-const char* const USAGE =
-    "usage: quorvane [-h] [--version] [-c COMPARE] [--dpi DPI] [-r RENDERDEPTH]\n"
-    "                [-t | --burn | --burn-table] [--burn-field BURN_FIELD]\n"
-    "                [--burn-period BURN_PERIOD] [--burn-group BURN_GROUP]\n"
-    "                [--burn-display-factor BURN_DISPLAY_FACTOR]\n"
-    "                [--date-line DATE_LINE] [--date-line-color DATE_LINE_COLOR]\n"
-    "                [--milestones-only | --no-milestones]\n"
-    "                input output\n";
-
 const char* const DESCRIPTION =
     "Generate a Gantt chart or task table image from a JSON description.\n"
     "\n"
@@ -199,9 +190,78 @@ void print_entry(std::ostream& out, const OptionSpec& option) {
 
 }  // namespace
 
+namespace {
+
+// One usage item: "[-c COMPARE]", or "[-t | --burn | --burn-table]" for an exclusive group.
+std::vector<std::string> usage_items() {
+    std::vector<std::string> items;
+    const auto& list = options();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const OptionSpec& option = list[i];
+        auto first_name = [](const OptionSpec& o) {
+            std::string name = o.flags.substr(0, o.flags.find(','));
+            return o.metavar.empty() ? name : name + " " + o.metavar;
+        };
+        if (option.exclusive_group != 0 && i > 0 &&
+            list[i - 1].exclusive_group == option.exclusive_group) {
+            items.back().insert(items.back().size() - 1, " | " + first_name(option));
+            continue;
+        }
+        items.push_back("[" + first_name(option) + "]");
+    }
+    return items;
+}
+
+// Items after `prefix`, wrapped before column 79 under the first item.
+std::string wrapped(const std::string& prefix, const std::vector<std::string>& items,
+                    const std::vector<std::string>& last_line) {
+    constexpr std::size_t LINE_WIDTH = 78;
+    const std::string indent(prefix.size(), ' ');
+    std::string out = prefix;
+    std::size_t column = prefix.size();
+    bool line_empty = true;
+    for (const std::string& item : items) {
+        if (!line_empty && column + 1 + item.size() > LINE_WIDTH) {
+            out += "\n" + indent;
+            column = indent.size();
+            line_empty = true;
+        }
+        if (!line_empty) {
+            out += ' ';
+            ++column;
+        }
+        out += item;
+        column += item.size();
+        line_empty = false;
+    }
+    std::string tail;
+    for (const std::string& item : last_line)
+        tail += (tail.empty() ? "" : " ") + item;
+    return out + "\n" + indent + tail + "\n";
+}
+
+}  // namespace
+
+const std::string& usage_text() {
+    static const std::string text = [] {
+        std::vector<std::string> names;
+        for (const auto& positional : positionals())
+            names.push_back(positional.flags);
+        return wrapped("usage: quorvane ", usage_items(), names);
+    }();
+    return text;
+}
+
+const std::string& check_usage_text() {
+    static const std::string text = "       quorvane --check [--strict] [-c COMPARE] input\n";
+    return text;
+}
+
 std::string help_text() {
     std::ostringstream out;
-    out << USAGE << '\n' << DESCRIPTION << '\n' << "positional arguments:\n";
+    out << usage_text() << check_usage_text() << '\n'
+        << DESCRIPTION << '\n'
+        << "positional arguments:\n";
     for (const auto& option : positionals())
         print_entry(out, option);
     out << "\noptions:\n";

@@ -55,7 +55,10 @@ const std::vector<OptionSpec>& positionals();
 // The names as help shows them: "-c, --compare COMPARE".
 std::string shown_names(const OptionSpec& option);
 
-extern const char* const USAGE;
+// The usage lines, from the option table: the rendering form (also printed with a usage
+// error) and the --check form.
+const std::string& usage_text();
+const std::string& check_usage_text();
 extern const char* const DESCRIPTION;
 
 std::string help_text();

@@ -116,34 +116,10 @@ Style _parse_style(const Json& data) {
     if (!data.is_object()) {
         throw Error("style must be an object, not " + kind_name(data));
     }
-    auto take = [&](const char* key, Json& field) {
-        if (const Json* value = member(data, key))
-            field = *value;
-    };
-    take("width", style.width);
-    take("row_height", style.row_height);
-    take("bar_height", style.bar_height);
-    take("font_size", style.font_size);
-    take("indent_size", style.indent_size);
-    take("label_fraction", style.label_fraction);
-    take("subtask_lightening_pct", style.subtask_lightening_pct);
-    take("colors", style.colors);
-    take("background", style.background);
-    take("grid_color", style.grid_color);
-    take("row_band_color", style.row_band_color);
-    take("milestone_color", style.milestone_color);
-    take("milestone_marker", style.milestone_marker);
-    take("milestone_size", style.milestone_size);
-    take("major_tick", style.major_tick);
-    take("minor_tick", style.minor_tick);
-    take("major_grid_width", style.major_grid_width);
-    take("minor_grid_width", style.minor_grid_width);
-    take("bold_tasks", style.bold_tasks);
-    take("number_tasks", style.number_tasks);
-    take("table_colorize", style.table_colorize);
-    take("table_show_markers", style.table_show_markers);
-    take("tick_position", style.tick_position);
-    take("table_columns", style.table_columns);
+    for (const StyleKey& key : STYLE_TABLE) {
+        if (const Json* value = member(data, std::string(key.key).c_str()))
+            style.*key.member = *value;
+    }
     return style;
 }
 

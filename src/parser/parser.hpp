@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/style_keys.hpp"
 #include "quorvane/models.hpp"
 
 namespace quorvane::detail {
@@ -18,31 +19,6 @@ inline constexpr std::array<std::string_view, 14> KNOWN_TASK_KEYS = {
 // The keys the reader takes from the top level; others are ignored (such as "$schema").
 inline constexpr std::array<std::string_view, 8> TOP_LEVEL_KEYS = {
     "dateformat", "date_format", "start", "end", "title", "style", "tasks", "arrows"};
-// The style keys, in the order of the Style fields; others are ignored.
-inline constexpr std::array<std::string_view, 24> STYLE_KEYS = {"width",
-                                                                "row_height",
-                                                                "bar_height",
-                                                                "font_size",
-                                                                "indent_size",
-                                                                "label_fraction",
-                                                                "subtask_lightening_pct",
-                                                                "colors",
-                                                                "background",
-                                                                "grid_color",
-                                                                "row_band_color",
-                                                                "milestone_color",
-                                                                "milestone_marker",
-                                                                "milestone_size",
-                                                                "major_tick",
-                                                                "minor_tick",
-                                                                "major_grid_width",
-                                                                "minor_grid_width",
-                                                                "bold_tasks",
-                                                                "number_tasks",
-                                                                "table_colorize",
-                                                                "table_show_markers",
-                                                                "tick_position",
-                                                                "table_columns"};
 // The keys the reader takes from an arrow object; others are ignored.
 inline constexpr std::array<std::string_view, 4> ARROW_KEYS = {"from", "to", "color", "label"};
 

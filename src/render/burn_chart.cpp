@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "quorvane/quorvane.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/table_columns.hpp"
 #include "render/title.hpp"
 #include "support/json.hpp"
@@ -52,8 +52,8 @@ void set_value_range(plot::Pane& pane, const std::vector<plot::Bar>& bars) {
 
 }  // namespace
 
-std::string _burn_series_label(const BurnSeries& series, const Style& style) {
-    if (series.number.empty() || !support::truthy(style.number_tasks))
+std::string _burn_series_label(const BurnSeries& series, const ResolvedStyle& style) {
+    if (series.number.empty() || !style.number_tasks)
         return series.name;
     std::string number = series.number;
     if (number.find('.') == std::string::npos)
@@ -72,15 +72,14 @@ std::string burn_chart_title(const BurnMatrix& matrix) {
 }
 
 plot::Figure build_burn_chart_figure(const BurnMatrix& matrix) {
-    const Style& style = matrix.style;
+    const ResolvedStyle style(matrix.style);
     const auto n = matrix.periods.size();
     const auto s = matrix.series.size();
-    double font_size = style_number(style.font_size, "font_size");
+    double font_size = style.font_size.get();
     double small_size = std::max(font_size - 1, 8.0);
-    double width =
-        std::max(style_number(style.width, "width"), 4.5 + static_cast<double>(n) * 0.65);
+    double width = std::max(style.width.get(), 4.5 + static_cast<double>(n) * 0.65);
     double height = std::max(4.8, 3.6 + static_cast<double>(s - 1) * 0.2);
-    std::string background = color_text(style.background);
+    std::string background = style.background;
 
     plot::Figure figure{.width = width, .height = height, .background = background};
     bool legend = s > 1;
@@ -130,7 +129,7 @@ plot::Figure build_burn_chart_figure(const BurnMatrix& matrix) {
     };
     y_axis.title = burn_axis_title(matrix);
     y_axis.title_size = font_size;
-    std::string grid_color = color_text(style.grid_color);
+    std::string grid_color = style.grid_color;
     for (double y : y_axis.major) {
         pane.add(plot::HLine{.y = y, .color = grid_color, .width = 1.0, .z = GRID_Z, .alpha = 0.8});
     }

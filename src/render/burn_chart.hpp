@@ -7,11 +7,12 @@
 #include "plot/figure.hpp"
 #include "quorvane/models.hpp"
 #include "render/burn_matrix.hpp"
+#include "render/style.hpp"
 
 namespace quorvane::detail {
 
 // "1.  Phase A", "1.2  A2"; the name alone without a number or with number_tasks off.
-std::string _burn_series_label(const BurnSeries& series, const Style& style);
+std::string _burn_series_label(const BurnSeries& series, const ResolvedStyle& style);
 
 // "{field title} per {period title}", such as "Labor Cost per Quarter".
 std::string burn_axis_title(const BurnMatrix& matrix);

@@ -7,7 +7,7 @@
 
 #include "quorvane/quorvane.hpp"
 #include "render/rows.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/table_columns.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
@@ -262,7 +262,8 @@ std::optional<BurnSpan> _task_burn_span(const Task& task) {
     return BurnSpan{*start, *end};
 }
 
-std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks, const Style& style,
+std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks,
+                                              const ResolvedStyle& style,
                                               const std::string& field) {
     SourceWalk walk{field, palette_of(style), lightening_amount(style)};
     walk.run(tasks, 0, nullptr, "");

@@ -11,6 +11,7 @@
 
 #include "quorvane/models.hpp"
 #include "render/numeric.hpp"
+#include "render/style.hpp"
 #include "render/time_axis.hpp"
 #include "support/decimal.hpp"
 
@@ -136,8 +137,8 @@ std::optional<BurnSpan> _task_burn_span(const Task& task);
 // Every task holding a number in `field`, in pre-order over the whole tree, with the colours
 // and outline numbers that rows get (one palette counter for the whole walk). Fails for a
 // numeric task without dates.
-std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks, const Style& style,
-                                              const std::string& field);
+std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks,
+                                              const ResolvedStyle& style, const std::string& field);
 
 BurnSeriesInfo _burn_series_for_source(const BurnSource& source, const BurnGroupBy& group);
 

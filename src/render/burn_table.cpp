@@ -6,7 +6,7 @@
 #include "quorvane/quorvane.hpp"
 #include "render/csv_cells.hpp"
 #include "render/rows.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/table.hpp"
 #include "render/title.hpp"
 #include "support/file_output.hpp"
@@ -108,15 +108,15 @@ std::vector<double> burn_column_shares(std::size_t bucket_count) {
 }
 
 plot::Figure build_burn_table_figure(const BurnMatrix& matrix) {
-    const Style& style = matrix.style;
+    const ResolvedStyle style(matrix.style);
     BurnGrid grid = burn_grid(matrix);
-    double font_size = style_number(style.font_size, "font_size");
+    double font_size = style.font_size.get();
     auto columns = static_cast<double>(grid.header.size());
     auto body_rows = static_cast<double>(grid.body.size() + (grid.footer.empty() ? 0 : 1));
-    double width = std::max(style_number(style.width, "width"), 3.8 + columns * 1.1);
+    double width = std::max(style.width.get(), 3.8 + columns * 1.1);
     double height = std::max(2.4, 1.0 + 0.45 * (body_rows + 1));
-    std::string background = color_text(style.background);
-    std::string band = color_text(style.row_band_color);
+    std::string background = style.background;
+    std::string band = style.row_band_color;
     std::string header_fill = _darken(band, 0.08);
 
     plot::Figure figure{.width = width, .height = height, .background = background};
@@ -135,7 +135,7 @@ plot::Figure build_burn_table_figure(const BurnMatrix& matrix) {
                       .y1 = table_top,
                       .column_shares = burn_column_shares(matrix.periods.size()),
                       .font_size = font_size,
-                      .edge = color_text(style.grid_color),
+                      .edge = style.grid_color,
                       .edge_width = 0.8};
 
     auto heading_row = [&](const std::vector<std::string>& texts) {

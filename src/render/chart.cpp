@@ -5,7 +5,7 @@
 #include "plot/figure.hpp"
 #include "plot/text.hpp"
 #include "render/row_drawing.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/text.hpp"
 #include "render/time_axis.hpp"
 #include "render/title.hpp"
@@ -22,20 +22,20 @@ constexpr double MAX_LABEL_FRACTION = 0.6;
 
 }  // namespace
 
-ChartLabelLayout label_layout_for_width(double widest_needed, const Style& style,
+ChartLabelLayout label_layout_for_width(double widest_needed, const ResolvedStyle& style,
                                         double fig_width) {
-    double font_size = style_number(style.font_size, "font_size");
+    double font_size = style.font_size.get();
     double indent_width = INDENT_CHARACTERS * font_size * 0.55 / plot::POINTS_PER_INCH;
     double label_width =
         std::max(MIN_LABEL_WIDTH_IN, LEFT_MARGIN_IN + widest_needed + RIGHT_MARGIN_IN);
-    double requested = std::max(0.0, style_number(style.label_fraction, "label_fraction"));
+    double requested = std::max(0.0, style.label_fraction.get());
     double fraction = std::min(MAX_LABEL_FRACTION, std::max(requested, label_width / fig_width));
     return {fraction, indent_width / label_width, LEFT_MARGIN_IN / label_width};
 }
 
-ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines, const Style& style,
-                                      double fig_width) {
-    double font_size = style_number(style.font_size, "font_size");
+ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines,
+                                      const ResolvedStyle& style, double fig_width) {
+    double font_size = style.font_size.get();
     double indent_width = INDENT_CHARACTERS * font_size * 0.55 / plot::POINTS_PER_INCH;
     double widest = 0;
     // No label pane is wider than MAX_LABEL_FRACTION of the figure, so a label's text far
@@ -53,8 +53,8 @@ ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines, const
 }
 
 ChartLabelLayout _compute_chart_label_layout(
-    const std::vector<Row>& rows, const Style& style, double fig_width,
-    const std::function<std::string(const Row&, const Style&)>& label_text) {
+    const std::vector<Row>& rows, const ResolvedStyle& style, double fig_width,
+    const std::function<std::string(const Row&, const ResolvedStyle&)>& label_text) {
     std::vector<LabelLine> lines;
     lines.reserve(rows.size());
     for (const Row& row : rows) {
@@ -64,7 +64,7 @@ ChartLabelLayout _compute_chart_label_layout(
     return compute_label_layout(lines, style, fig_width);
 }
 
-ChartPage chart_page(const Style& style, int n, bool title_present) {
+ChartPage chart_page(const ResolvedStyle& style, int n, bool title_present) {
     ChartPage page;
     page.n = std::max(1, n);
     page.tick_position = tick_position_of(style);
@@ -77,17 +77,15 @@ ChartPage chart_page(const Style& style, int n, bool title_present) {
     }
     bool ticks_below = labels_below(page.tick_position);
     page.bottom_pad = ticks_below ? 0.55 : 0.25;
-    page.width = style_number(style.width, "width");
-    page.height =
-        page.n * style_number(style.row_height, "row_height") + page.top_pad + page.bottom_pad;
+    page.width = style.width.get();
+    page.height = page.n * style.row_height.get() + page.top_pad + page.bottom_pad;
     return page;
 }
 
-std::string fit_chart_title(ChartPage& page, const std::string& title, const Style& style) {
+std::string fit_chart_title(ChartPage& page, const std::string& title, const ResolvedStyle& style) {
     if (!page.title_present)
         return title;
-    FittedTitle fitted = fit_title(
-        title, page.width, FontSetting{style_number(style.font_size, "font_size") + 3, true});
+    FittedTitle fitted = fit_title(title, page.width, FontSetting{style.font_size.get() + 3, true});
     page.title_extra_in = fitted.extra_in;
     page.top_pad += fitted.extra_in;
     page.height += fitted.extra_in;
@@ -110,7 +108,7 @@ void _style_label_axis(plot::Pane& pane, double y_low, double y_high) {
 }
 
 void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::string& title,
-                     const Style& style) {
+                     const ResolvedStyle& style) {
     double k = page.ticks_on_top ? 0.2 : 0.35;
     figure.add_text(plot::Text{.x = 0.5,
                                .y = 1 - (page.top_pad - page.title_extra_in) * k / page.height,
@@ -118,13 +116,13 @@ void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::str
                                .coords = plot::Coords::figure,
                                .ha = plot::HAlign::center,
                                .va = plot::VAlign::top,
-                               .size = style_number(style.font_size, "font_size") + 3,
+                               .size = style.font_size.get() + 3,
                                .bold = true});
 }
 
 plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& options,
                                 const std::function<void(double, double)>& check_page) {
-    const Style& style = config.style;
+    const ResolvedStyle style(config.style);
     std::vector<Row> rows = _prepare_rows(config, options.render_depth);
     int n = static_cast<int>(rows.size());
     ChartPage page = chart_page(style, n, !config.title.empty());
@@ -133,8 +131,7 @@ plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& o
         check_page(page.width, page.height);
     ChartLabelLayout layout = _compute_chart_label_layout(rows, style, page.width, _row_label_text);
 
-    plot::Figure figure{
-        .width = page.width, .height = page.height, .background = color_text(style.background)};
+    plot::Figure figure{.width = page.width, .height = page.height, .background = style.background};
     figure.document_title = config.title;
     add_chart_panes(figure, page, layout.label_fraction);
     plot::Pane& label_pane = figure.panes[0];

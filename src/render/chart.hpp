@@ -8,6 +8,7 @@
 #include "plot/figure.hpp"
 #include "quorvane/quorvane.hpp"
 #include "render/rows.hpp"
+#include "render/style.hpp"
 #include "render/time_axis.hpp"
 
 namespace quorvane::detail {
@@ -25,14 +26,15 @@ struct LabelLine {
     std::string text;
 };
 // The layout for labels whose widest needs `widest_needed` inches (indent included).
-ChartLabelLayout label_layout_for_width(double widest_needed, const Style& style, double fig_width);
-ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines, const Style& style,
-                                      double fig_width);
+ChartLabelLayout label_layout_for_width(double widest_needed, const ResolvedStyle& style,
+                                        double fig_width);
+ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines,
+                                      const ResolvedStyle& style, double fig_width);
 
 // Label pane width from the widest measured label; `label_text` gives a row's label.
 ChartLabelLayout _compute_chart_label_layout(
-    const std::vector<Row>& rows, const Style& style, double fig_width,
-    const std::function<std::string(const Row&, const Style&)>& label_text);
+    const std::vector<Row>& rows, const ResolvedStyle& style, double fig_width,
+    const std::function<std::string(const Row&, const ResolvedStyle&)>& label_text);
 
 // Sizes of a chart page that depend only on the style, the row count and the title.
 struct ChartPage {
@@ -46,10 +48,10 @@ struct ChartPage {
     double height;
     double title_extra_in = 0;  // part of the top pad taken by title lines beyond the first
 };
-ChartPage chart_page(const Style& style, int n, bool title_present);
+ChartPage chart_page(const ResolvedStyle& style, int n, bool title_present);
 // The title as drawn within the page's width; a title of several lines adds their height to
 // the top pad and the page, so that the panes move down below it.
-std::string fit_chart_title(ChartPage& page, const std::string& title, const Style& style);
+std::string fit_chart_title(ChartPage& page, const std::string& title, const ResolvedStyle& style);
 
 // Adds the label pane and then the bar pane, side by side over the rows' height.
 void add_chart_panes(plot::Figure& figure, const ChartPage& page, double label_fraction);
@@ -58,7 +60,7 @@ void _style_label_axis(plot::Pane& pane, double y_low, double y_high);
 // The bold title centred over the figure, its top edge placed by the pads (as for a title of
 // one line: further lines hang below it).
 void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::string& title,
-                     const Style& style);
+                     const ResolvedStyle& style);
 
 // The whole chart as a scene, without writing anything. `check_page`, when given, sees the
 // figure's width and height in inches as soon as the row count gives them, before any label

@@ -5,7 +5,7 @@
 
 #include "render/chart.hpp"
 #include "render/row_drawing.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/text.hpp"
 #include "render/z_order.hpp"
 #include "support/calendar.hpp"
@@ -43,14 +43,12 @@ std::optional<Date> latest(const std::optional<Date>& x, const std::optional<Dat
 
 }  // namespace
 
-double compare_outline_height(const Style& style) {
-    return std::min(MAX_BAR_HEIGHT,
-                    style_number(style.bar_height, "bar_height") * OUTLINE_HEIGHT_FACTOR);
+double compare_outline_height(const ResolvedStyle& style) {
+    return std::min(MAX_BAR_HEIGHT, style.bar_height.get() * OUTLINE_HEIGHT_FACTOR);
 }
 
-double compare_fill_height(const Style& style) {
-    return std::min(MAX_BAR_HEIGHT,
-                    style_number(style.bar_height, "bar_height") * FILL_HEIGHT_FACTOR);
+double compare_fill_height(const ResolvedStyle& style) {
+    return std::min(MAX_BAR_HEIGHT, style.bar_height.get() * FILL_HEIGHT_FACTOR);
 }
 
 DateRange _compute_compare_date_range(const std::vector<CompareRow>& rows,
@@ -84,9 +82,9 @@ DateRange _compute_compare_date_range(const std::vector<CompareRow>& rows,
     return {first, last};
 }
 
-std::string _compare_row_label_text(const CompareRow& row, const Style& style) {
+std::string _compare_row_label_text(const CompareRow& row, const ResolvedStyle& style) {
     std::string name = _compare_display_name(row);
-    if (!support::truthy(style.number_tasks))
+    if (!style.number_tasks)
         return name;
     std::string number = row.number;
     if (number.find('.') == std::string::npos)
@@ -95,12 +93,11 @@ std::string _compare_row_label_text(const CompareRow& row, const Style& style) {
 }
 
 void _draw_compare_row(plot::Pane& label_pane, plot::Pane& bar_pane, const CompareRow& row,
-                       const Style& style, double indent_step, double left_margin_frac,
+                       const ResolvedStyle& style, double indent_step, double left_margin_frac,
                        double figure_width) {
     double y = row.row_index;
     double x = left_margin_frac + row.depth * indent_step;
-    FontSetting font{style_number(style.font_size, "font_size"),
-                     row_label_bold(*row.task, row.depth, style)};
+    FontSetting font{style.font_size.get(), row_label_bold(*row.task, row.depth, style)};
     std::string label = _compare_row_label_text(row, style);
     label_pane.add(plot::Text{.x = x,
                               .y = y,
@@ -129,7 +126,7 @@ void _draw_compare_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Compa
     }
 }
 
-void _draw_compare_bar(plot::Pane& bar_pane, const Row& side, double y, const Style& style,
+void _draw_compare_bar(plot::Pane& bar_pane, const Row& side, double y, const ResolvedStyle& style,
                        bool outlined) {
     auto start = side.task->effective_start();
     auto end = side.task->effective_end();
@@ -155,14 +152,13 @@ void _draw_compare_bar(plot::Pane& bar_pane, const Row& side, double y, const St
     bar_pane.add(box);
 }
 
-void _draw_compare_milestone(plot::Pane& bar_pane, const Row& side, double y, const Style& style,
-                             bool outlined) {
+void _draw_compare_milestone(plot::Pane& bar_pane, const Row& side, double y,
+                             const ResolvedStyle& style, bool outlined) {
     const Task& task = *side.task;
     auto date = task.milestone_date ? task.milestone_date : task.start;
     if (!date)
         return;
-    double size =
-        task.marker_size ? *task.marker_size : style_number(style.milestone_size, "milestone_size");
+    double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
     std::string color = _milestone_color(side, style);
     plot::Marker marker{.x = day_of(*date), .y = y, .code = _milestone_marker(task, style)};
     if (outlined) {
@@ -183,7 +179,7 @@ void _draw_compare_milestone(plot::Pane& bar_pane, const Row& side, double y, co
 plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartConfig& actual,
                                         const ChartOptions& options,
                                         const std::function<void(double, double)>& check_page) {
-    const Style& style = planned.style;
+    const ResolvedStyle style(planned.style);
     std::vector<CompareRow> rows = _prepare_compare_rows(planned, actual, options.render_depth);
     std::string title = _compare_title(planned, actual);
     int n = static_cast<int>(rows.size());
@@ -200,8 +196,7 @@ plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartC
     }
     ChartLabelLayout layout = compute_label_layout(lines, style, page.width);
 
-    plot::Figure figure{
-        .width = page.width, .height = page.height, .background = color_text(style.background)};
+    plot::Figure figure{.width = page.width, .height = page.height, .background = style.background};
     figure.document_title = title;
     add_chart_panes(figure, page, layout.label_fraction);
     plot::Pane& label_pane = figure.panes[0];

@@ -6,7 +6,7 @@
 #include "render/csv_cells.hpp"
 #include "render/footer.hpp"
 #include "render/row_drawing.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/table.hpp"
 #include "render/table_figure.hpp"
 #include "render/table_layout.hpp"
@@ -135,7 +135,7 @@ std::string _format_compare_offset(const CompareRow& row) {
     return _format_signed_days(_task_duration_days(actual) - _task_duration_days(planned));
 }
 
-std::string compare_table_csv(const std::vector<CompareRow>& rows, const Style& style) {
+std::string compare_table_csv(const std::vector<CompareRow>& rows, const ResolvedStyle& style) {
     std::vector<ColumnRecord> columns = _resolve_table_columns(style, true);
     return grid_table_csv(rows, columns,
                           _build_table_footer_cells(rows, columns, _compare_table_numeric_value),
@@ -143,14 +143,14 @@ std::string compare_table_csv(const std::vector<CompareRow>& rows, const Style& 
 }
 
 void _write_compare_table_csv(const std::vector<CompareRow>& rows, const std::string& output_path,
-                              const Style& style) {
+                              const ResolvedStyle& style) {
     // Built whole in memory first: a cell that fails leaves no half-written file behind.
     support::write_text_atomically(output_path, compare_table_csv(rows, style));
 }
 
 plot::Figure build_compare_table_figure(const std::vector<CompareRow>& rows,
                                         const ChartConfig& planned, const ChartConfig& actual) {
-    const Style& style = planned.style;
+    const ResolvedStyle style(planned.style);
     std::vector<ColumnRecord> columns = _resolve_table_columns(style, true);
     return build_grid_table_figure(
         rows, style, _compare_title(planned, actual), columns,

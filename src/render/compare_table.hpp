@@ -8,6 +8,7 @@
 #include "plot/figure.hpp"
 #include "quorvane/quorvane.hpp"
 #include "render/compare_rows.hpp"
+#include "render/style.hpp"
 #include "render/table_columns.hpp"
 
 namespace quorvane::detail {
@@ -37,9 +38,9 @@ std::string _format_signed_days(long days);
 std::string _format_compare_offset(const CompareRow& row);
 
 // The whole CSV text: header, one line per row, and the footer when one exists.
-std::string compare_table_csv(const std::vector<CompareRow>& rows, const Style& style);
+std::string compare_table_csv(const std::vector<CompareRow>& rows, const ResolvedStyle& style);
 void _write_compare_table_csv(const std::vector<CompareRow>& rows, const std::string& output_path,
-                              const Style& style);
+                              const ResolvedStyle& style);
 // The drawn table as a scene, under the planned style, without writing anything.
 plot::Figure build_compare_table_figure(const std::vector<CompareRow>& rows,
                                         const ChartConfig& planned, const ChartConfig& actual);

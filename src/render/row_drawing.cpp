@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/z_order.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
@@ -16,19 +16,19 @@ double day_of(const Date& d) {
 
 }  // namespace
 
-std::string _row_label_text(const Row& row, const Style& style) {
-    if (!support::truthy(style.number_tasks))
+std::string _row_label_text(const Row& row, const ResolvedStyle& style) {
+    if (!style.number_tasks)
         return row.task->name;
     return outline_label(row.number) + "  " + row.task->name;
 }
 
-void _row_band(plot::Pane& bar_pane, int i, const Style& style) {
-    bar_pane.add(plot::Band{
-        .y0 = i - 0.5, .y1 = i + 0.5, .color = color_text(style.row_band_color), .z = Z_ROW_BAND});
+void _row_band(plot::Pane& bar_pane, int i, const ResolvedStyle& style) {
+    bar_pane.add(
+        plot::Band{.y0 = i - 0.5, .y1 = i + 0.5, .color = style.row_band_color, .z = Z_ROW_BAND});
 }
 
-void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row, const Style& style,
-               double indent_step, double left_margin_frac) {
+void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row,
+               const ResolvedStyle& style, double indent_step, double left_margin_frac) {
     double y = row.row_index;
     double x = left_margin_frac + row.depth * indent_step;
     label_pane.add(plot::Text{.x = x,
@@ -36,7 +36,7 @@ void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row, con
                               .text = _row_label_text(row, style),
                               .ha = plot::HAlign::left,
                               .va = plot::VAlign::center,
-                              .size = style_number(style.font_size, "font_size"),
+                              .size = style.font_size.get(),
                               .bold = row_label_bold(*row.task, row.depth, style),
                               .color = LABEL_COLOR,
                               .clip = plot::Clip::pane});
@@ -47,14 +47,14 @@ void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row, con
     }
 }
 
-void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const Style& style) {
+void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const ResolvedStyle& style) {
     auto start = row.task->effective_start();
     auto end = row.task->effective_end();
     if (!start || !end)
         return;
     double x0 = day_of(*start);
     double x1 = *start == *end ? x0 + 1 : day_of(*end);
-    double height = style_number(style.bar_height, "bar_height");
+    double height = style.bar_height.get();
     bar_pane.add(plot::RoundedBox{.x = x0,
                                   .y = y - height / 2,
                                   .w = x1 - x0,
@@ -67,13 +67,12 @@ void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const Style& styl
                                   .alpha = 0.9});
 }
 
-void _draw_milestone(plot::Pane& bar_pane, const Row& row, double y, const Style& style) {
+void _draw_milestone(plot::Pane& bar_pane, const Row& row, double y, const ResolvedStyle& style) {
     const Task& task = *row.task;
     auto date = task.milestone_day();
     if (!date)
         return;
-    double size =
-        task.marker_size ? *task.marker_size : style_number(style.milestone_size, "milestone_size");
+    double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
     bar_pane.add(plot::Marker{.x = day_of(*date),
                               .y = y,
                               .code = _milestone_marker(task, style),

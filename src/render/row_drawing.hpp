@@ -8,19 +8,20 @@
 #include "plot/figure.hpp"
 #include "quorvane/models.hpp"
 #include "render/rows.hpp"
+#include "render/style.hpp"
 
 namespace quorvane::detail {
 
 inline constexpr const char* LABEL_COLOR = "#111111";
 
 // "1.  Design", "1.2  Build", or the bare name when numbering is off.
-std::string _row_label_text(const Row& row, const Style& style);
+std::string _row_label_text(const Row& row, const ResolvedStyle& style);
 
-void _row_band(plot::Pane& bar_pane, int i, const Style& style);
-void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row, const Style& style,
-               double indent_step, double left_margin_frac);
-void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const Style& style);
-void _draw_milestone(plot::Pane& bar_pane, const Row& row, double y, const Style& style);
+void _row_band(plot::Pane& bar_pane, int i, const ResolvedStyle& style);
+void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row,
+               const ResolvedStyle& style, double indent_step, double left_margin_frac);
+void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const ResolvedStyle& style);
+void _draw_milestone(plot::Pane& bar_pane, const Row& row, double y, const ResolvedStyle& style);
 void _draw_date_line(plot::Pane& bar_pane, const std::optional<Date>& date,
                      const std::string& color);
 // S-shaped curves from the end of each arrow's `from` task to the start of its `to` task;

@@ -5,27 +5,18 @@
 #include <cstdio>
 
 #include "quorvane/quorvane.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "support/hex.hpp"
 #include "support/json.hpp"
 
 namespace quorvane::detail {
 
-std::vector<std::string> palette_of(const Style& style) {
-    if (!support::truthy(style.colors))
-        return {"#4472C4"};
-    if (!style.colors.is_array()) {
-        throw Error("style colors must be a list of colour texts, not " +
-                    support::quoted_form(style.colors));
-    }
-    std::vector<std::string> palette;
-    for (const Json& entry : style.colors)
-        palette.push_back(color_text(entry));
-    return palette;
+std::vector<std::string> palette_of(const ResolvedStyle& style) {
+    return style.colors.get();
 }
 
-double lightening_amount(const Style& style) {
-    double pct = style_number(style.subtask_lightening_pct, "subtask_lightening_pct");
+double lightening_amount(const ResolvedStyle& style) {
+    double pct = style.subtask_lightening_pct.get();
     return std::clamp(pct, 0.0, 100.0) / 100.0;
 }
 
@@ -56,7 +47,7 @@ std::string without_hashes(const std::string& color) {
 }
 
 struct Flattener {
-    const Style& style;
+    const ResolvedStyle& style;
     const std::vector<std::string> palette;
     const double amount;
     const int max_depth;
@@ -89,7 +80,7 @@ struct Flattener {
 
 }  // namespace
 
-std::vector<Row> _flatten(const std::vector<Task>& tasks, const Style& style, int depth,
+std::vector<Row> _flatten(const std::vector<Task>& tasks, const ResolvedStyle& style, int depth,
                           int palette_index, const std::optional<std::string>& parent_color,
                           const std::string& number_prefix, int max_depth,
                           const std::vector<std::string>& path_prefix) {
@@ -144,20 +135,20 @@ std::string outline_label(const std::string& number) {
     return number.find('.') == std::string::npos ? number + "." : number;
 }
 
-bool row_label_bold(const Task& task, int depth, const Style& style) {
-    return task.bold || (support::truthy(style.bold_tasks) && depth == 0);
+bool row_label_bold(const Task& task, int depth, const ResolvedStyle& style) {
+    return task.bold || (style.bold_tasks && depth == 0);
 }
 
-std::string _milestone_marker(const Task& task, const Style& style) {
+std::string _milestone_marker(const Task& task, const ResolvedStyle& style) {
     if (task.marker && !task.marker->empty())
         return *task.marker;
-    return color_text(style.milestone_marker);
+    return style.milestone_marker;
 }
 
-std::string _milestone_color(const Row& row, const Style& style) {
+std::string _milestone_color(const Row& row, const ResolvedStyle& style) {
     if (support::truthy(row.task->color))
         return color_text(row.task->color);
-    return color_text(style.milestone_color);
+    return style.milestone_color;
 }
 
 }  // namespace quorvane::detail

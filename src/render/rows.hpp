@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "quorvane/models.hpp"
+#include "render/style.hpp"
 
 namespace quorvane::detail {
 
@@ -24,9 +25,9 @@ std::string outline_label(const std::string& number);
 
 // Row labels and task cells are bold for tasks marked bold, and for top-level tasks while
 // the style's bold_tasks holds.
-bool row_label_bold(const Task& task, int depth, const Style& style);
+bool row_label_bold(const Task& task, int depth, const ResolvedStyle& style);
 
-std::vector<Row> _flatten(const std::vector<Task>& tasks, const Style& style, int depth = 0,
+std::vector<Row> _flatten(const std::vector<Task>& tasks, const ResolvedStyle& style, int depth = 0,
                           int palette_index = 0,
                           const std::optional<std::string>& parent_color = std::nullopt,
                           const std::string& number_prefix = "", int max_depth = 0,
@@ -36,16 +37,16 @@ std::vector<Row> _flatten(const std::vector<Task>& tasks, const Style& style, in
 std::vector<Row> _prepare_rows(const ChartConfig& config, int render_depth);
 
 // The style's colors, or the single default blue when the list is empty or null.
-std::vector<std::string> palette_of(const Style& style);
+std::vector<std::string> palette_of(const ResolvedStyle& style);
 // subtask_lightening_pct held to 0..100, as a share (0..1).
-double lightening_amount(const Style& style);
+double lightening_amount(const ResolvedStyle& style);
 
 // Towards white by `amount` (0..1); only "#rrggbb" colours change.
 std::string _lighten(const std::string& color, double amount = 0.0);
 // Towards black by `amount`.
 std::string _darken(const std::string& hex_color, double amount = 0.2);
 
-std::string _milestone_marker(const Task& task, const Style& style);
-std::string _milestone_color(const Row& row, const Style& style);
+std::string _milestone_marker(const Task& task, const ResolvedStyle& style);
+std::string _milestone_color(const Row& row, const ResolvedStyle& style);
 
 }  // namespace quorvane::detail

@@ -4,7 +4,7 @@
 
 #include "render/csv_cells.hpp"
 #include "render/footer.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/table_columns.hpp"
 #include "render/table_figure.hpp"
 #include "support/file_output.hpp"
@@ -29,14 +29,14 @@ std::vector<Row> _filter_rows_for_table(const std::vector<Row>& rows, bool miles
     return filter_milestone_rows(rows, milestones_only, no_milestones);
 }
 
-std::string table_csv(const std::vector<Row>& rows, const Style& style) {
+std::string table_csv(const std::vector<Row>& rows, const ResolvedStyle& style) {
     std::vector<ColumnRecord> columns = _resolve_table_columns(style);
     return grid_table_csv(rows, columns, _build_table_footer_cells(rows, columns, row_value),
                           _row_table_cell);
 }
 
 void _write_table_csv(const std::vector<Row>& rows, const std::string& output_path,
-                      const Style& style) {
+                      const ResolvedStyle& style) {
     // Built whole in memory first: a cell that fails leaves no half-written file behind.
     support::write_text_atomically(output_path, table_csv(rows, style));
 }

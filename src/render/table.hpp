@@ -7,6 +7,7 @@
 #include "plot/figure.hpp"
 #include "quorvane/quorvane.hpp"
 #include "render/rows.hpp"
+#include "render/style.hpp"
 
 namespace quorvane::detail {
 
@@ -17,9 +18,9 @@ bool has_csv_extension(const std::string& path);
 std::vector<Row> _filter_rows_for_table(const std::vector<Row>& rows, bool milestones_only,
                                         bool no_milestones);
 // The whole CSV text of the table: header, one line per row, and the footer when one exists.
-std::string table_csv(const std::vector<Row>& rows, const Style& style);
+std::string table_csv(const std::vector<Row>& rows, const ResolvedStyle& style);
 void _write_table_csv(const std::vector<Row>& rows, const std::string& output_path,
-                      const Style& style);
+                      const ResolvedStyle& style);
 // The drawn table as a scene, without writing anything.
 plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig& config);
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "quorvane/quorvane.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 #include "support/unicode.hpp"
@@ -120,7 +120,7 @@ std::string _default_table_title(const std::string& field) {
     return support::title_case(spaced);
 }
 
-std::vector<ColumnRecord> _resolve_table_columns(const Style& style, bool include_offset) {
+std::vector<ColumnRecord> _resolve_table_columns(const ResolvedStyle& style, bool include_offset) {
     Json raw = support::truthy(style.table_columns) ? style.table_columns
                                                     : Json::array({"task", "name", "description"});
     if (!raw.is_array()) {
@@ -262,7 +262,7 @@ std::string _row_table_cell(const Row& row, const ColumnRecord& column) {
 }
 
 FontSetting _table_cell_font_props(const Task& task, int depth, const std::string& field,
-                                   const Style& style, const FontSetting& normal,
+                                   const ResolvedStyle& style, const FontSetting& normal,
                                    const FontSetting& bold) {
     if (field != "task" && field != "name")
         return normal;

@@ -10,6 +10,7 @@
 #include "quorvane/models.hpp"
 #include "render/numeric.hpp"
 #include "render/rows.hpp"
+#include "render/style.hpp"
 #include "render/text.hpp"
 #include "support/decimal.hpp"
 
@@ -44,7 +45,8 @@ using FieldValue = std::variant<std::monostate, Json, Date, const std::vector<Ta
 std::string _default_table_title(const std::string& field);
 // The style's table_columns checked and turned into records (task, name, description when
 // not set). include_offset appends an "offset" column when none is listed.
-std::vector<ColumnRecord> _resolve_table_columns(const Style& style, bool include_offset = false);
+std::vector<ColumnRecord> _resolve_table_columns(const ResolvedStyle& style,
+                                                 bool include_offset = false);
 
 FieldValue _task_field_value(const Task& task, const std::string& field);
 // Cell text of a raw value: ISO dates, true/false, compact JSON for arrays and objects.
@@ -57,7 +59,7 @@ std::string _display_numeric_table_value(const ColumnValue& value, const ColumnR
 std::string _row_table_cell(const Row& row, const ColumnRecord& column);
 // Bold for the task and name cells of bold tasks and (with bold_tasks) top-level rows.
 FontSetting _table_cell_font_props(const Task& task, int depth, const std::string& field,
-                                   const Style& style, const FontSetting& normal,
+                                   const ResolvedStyle& style, const FontSetting& normal,
                                    const FontSetting& bold);
 
 // True for the columns that never carry a number.

@@ -11,7 +11,7 @@
 #include "quorvane/error.hpp"
 #include "render/csv_cells.hpp"
 #include "render/rows.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/table_columns.hpp"
 #include "render/table_layout.hpp"
 #include "render/text.hpp"
@@ -72,7 +72,7 @@ std::string grid_table_csv(const std::vector<R>& rows, const std::vector<ColumnR
 //   accent(row) -> const Row&            the row whose colour the strip or marker takes
 //   struck(row) -> bool                  cells other than the offset are struck through
 template <class R, class CellFn, class AccentFn, class StruckFn>
-plot::Figure build_grid_table_figure(const std::vector<R>& rows, const Style& style,
+plot::Figure build_grid_table_figure(const std::vector<R>& rows, const ResolvedStyle& style,
                                      const std::string& title,
                                      const std::vector<ColumnRecord>& columns,
                                      const std::optional<std::vector<std::string>>& footer,
@@ -85,7 +85,7 @@ plot::Figure build_grid_table_figure(const std::vector<R>& rows, const Style& st
 
     bool title_present = !title.empty();
     double height = wrapped.total_units * m.line_height + (title_present ? 0.8 : 0.35);
-    std::string background = color_text(style.background);
+    std::string background = style.background;
     plot::Figure figure{.width = m.figure_width, .height = height, .background = background};
     figure.document_title = title;
     plot::Pane& pane = figure.add_pane(plot::Pane{.left = 0.03,
@@ -109,11 +109,11 @@ plot::Figure build_grid_table_figure(const std::vector<R>& rows, const Style& st
                                    .bold = true});
     }
 
-    std::string header_color = _darken(color_text(style.row_band_color), 0.08);
-    std::string band_color = color_text(style.row_band_color);
-    std::string divider = color_text(style.grid_color);
-    bool colorize = support::truthy(style.table_colorize);
-    bool show_markers = colorize && support::truthy(style.table_show_markers);
+    std::string header_color = _darken(style.row_band_color, 0.08);
+    std::string band_color = style.row_band_color;
+    std::string divider = style.grid_color;
+    bool colorize = style.table_colorize;
+    bool show_markers = colorize && style.table_show_markers;
     double gutter_fraction = m.gutter / m.table_width;
 
     std::vector<double> fractions;
@@ -169,8 +169,7 @@ plot::Figure build_grid_table_figure(const std::vector<R>& rows, const Style& st
                             .edge_width = 0.8,
                             .z = Z_CELL});
         if (row != nullptr && row->task->milestone && show_markers) {
-            double size =
-                std::max(6.0, style_number(style.milestone_size, "milestone_size") * 0.65);
+            double size = std::max(6.0, style.milestone_size.get() * 0.65);
             pane.add(plot::Marker{.x = gutter_fraction / 2,
                                   .y = y + units / 2,
                                   .code = _milestone_marker(*row->task, style),

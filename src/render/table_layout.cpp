@@ -9,15 +9,15 @@ constexpr double EPSILON = 0.000001;
 
 }  // namespace
 
-TableMetrics table_metrics(const Style& style) {
+TableMetrics table_metrics(const ResolvedStyle& style) {
     TableMetrics m{};
-    m.figure_width = style_number(style.width, "width");
-    m.font_size = style_number(style.font_size, "font_size");
+    m.figure_width = style.width.get();
+    m.font_size = style.font_size.get();
     m.line_height = m.font_size * 1.5 / plot::POINTS_PER_INCH;
     m.table_width = m.figure_width * 0.94;
     m.text_pad = m.table_width * 0.014;
     m.column_padding = 2 * m.text_pad + 0.05;
-    bool colorize = support::truthy(style.table_colorize);
+    bool colorize = style.table_colorize;
     m.gutter = colorize ? m.table_width * 0.018 : 0.0;
     m.gutter_extra = colorize ? m.gutter + 0.05 : 0.0;
     return m;

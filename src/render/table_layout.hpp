@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "quorvane/models.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/table_columns.hpp"
 #include "render/text.hpp"
 #include "support/json.hpp"
@@ -25,7 +25,7 @@ struct TableMetrics {
     double gutter;          // colour gutter of the first column, 0 without table_colorize
     double gutter_extra;    // the gutter and 0.05 in, 0 without table_colorize
 };
-TableMetrics table_metrics(const Style& style);
+TableMetrics table_metrics(const ResolvedStyle& style);
 
 double _table_column_min_width(const std::string& field);
 // The first description column, else the last column: it takes spare width.
@@ -66,18 +66,18 @@ double table_title_y(double height, double line_height, double extra_in);
 
 // The font of one body cell of a row with `task` and `depth` members.
 template <class R>
-FontSetting body_cell_font(const R& row, const ColumnRecord& column, const Style& style) {
-    double size = style_number(style.font_size, "font_size");
+FontSetting body_cell_font(const R& row, const ColumnRecord& column, const ResolvedStyle& style) {
+    double size = style.font_size.get();
     return _table_cell_font_props(*row.task, row.depth, column.field, style, {size, false},
                                   {size, true});
 }
 
 template <class R, class CellFn>
 std::vector<double> _measure_table_column_widths(
-    const std::vector<R>& rows, const std::vector<ColumnRecord>& columns, const Style& style,
-    double table_width, double column_padding, double gutter_extra, CellFn cell,
-    const std::optional<std::vector<std::string>>& footer) {
-    FontSetting bold{style_number(style.font_size, "font_size"), true};
+    const std::vector<R>& rows, const std::vector<ColumnRecord>& columns,
+    const ResolvedStyle& style, double table_width, double column_padding, double gutter_extra,
+    CellFn cell, const std::optional<std::vector<std::string>>& footer) {
+    FontSetting bold{style.font_size.get(), true};
     std::vector<double> natural;
     std::vector<double> minimum;
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -104,10 +104,10 @@ std::vector<double> _measure_table_column_widths(
 template <class R, class CellFn>
 WrappedTable<R> _wrap_table_rows(const std::vector<R>& rows,
                                  const std::vector<ColumnRecord>& columns,
-                                 const std::vector<double>& widths, const Style& style,
+                                 const std::vector<double>& widths, const ResolvedStyle& style,
                                  double column_padding, CellFn cell,
                                  const std::optional<std::vector<std::string>>& footer) {
-    FontSetting bold{style_number(style.font_size, "font_size"), true};
+    FontSetting bold{style.font_size.get(), true};
     WrappedTable<R> table{{}, HEADER_UNITS};
     auto finish = [&](const R* row, std::vector<std::vector<std::string>> cells, bool is_footer) {
         std::size_t lines = 1;

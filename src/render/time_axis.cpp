@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "quorvane/quorvane.hpp"
-#include "render/style_values.hpp"
+#include "render/style.hpp"
 #include "render/text.hpp"
 #include "render/z_order.hpp"
 #include "support/calendar.hpp"
@@ -137,7 +137,7 @@ std::optional<TickUnit> snap_unit_for_span(const DateRange& padded_range) {
 }
 
 // An "auto" minor_tick, or an absent one beside an "auto" major_tick.
-bool minor_follows_major(const Style& style) {
+bool minor_follows_major(const ResolvedStyle& style) {
     return support::truthy(style.minor_tick) ? is_auto_tick(style.minor_tick)
                                              : is_auto_tick(style.major_tick);
 }
@@ -257,19 +257,17 @@ std::optional<TickUnit> finer_unit(TickUnit unit) {
     return std::nullopt;
 }
 
-TickUnits choose_tick_units(const DateRange& padded_range, const Style& style,
+TickUnits choose_tick_units(const DateRange& padded_range, const ResolvedStyle& style,
                             double bar_width_in) {
     bool major_auto = is_auto_tick(style.major_tick);
     bool minor_auto = minor_follows_major(style);
     TickUnits units;
     if (!major_auto)
-        units.major =
-            _tick_locator_fmt(support::truthy(style.major_tick) ? style.major_tick : Json("year"));
+        units.major = _tick_locator_fmt(style.major_tick_unit);
     if (!minor_auto)
-        units.minor = _tick_locator_fmt(support::truthy(style.minor_tick) ? style.minor_tick
-                                                                          : Json("quarter"));
+        units.minor = _tick_locator_fmt(style.minor_tick_unit);
     if (major_auto) {
-        double font_size = style_number(style.font_size, "font_size");
+        double font_size = style.font_size.get();
         std::optional<TickUnit> coarsest_of_three;  // the fewest labels that still say enough
         std::optional<TickUnit> most_labels;
         long most = -1;
@@ -304,10 +302,10 @@ TickUnits choose_tick_units(const DateRange& padded_range, const Style& style,
     return units;
 }
 
-TimeScale time_scale(const DateRange& range, const Style& style, double bar_width_in) {
+TimeScale time_scale(const DateRange& range, const ResolvedStyle& style, double bar_width_in) {
     // A minor_tick that is not text fails as it always did, before the units are looked up.
     if (support::truthy(style.minor_tick))
-        style_text(style.minor_tick, "minor_tick");
+        style.minor_tick_text.get();
     DateRange padded_range = padded(range);
     TickUnits units = choose_tick_units(padded_range, style, bar_width_in);
     // The range aligns to the minor unit, the chosen one under "auto" (none under days: the
@@ -385,7 +383,7 @@ DateRange one_day_from(const Date& first) {
     return {first, add_days(first, 1)};
 }
 
-DateRange pad_and_snap(const DateRange& range, const Style& style, double bar_width_in) {
+DateRange pad_and_snap(const DateRange& range, const ResolvedStyle& style, double bar_width_in) {
     TimeScale scale = time_scale(range, style, bar_width_in);
     return {scale.start, scale.end};
 }
@@ -422,9 +420,9 @@ void thin_labels(plot::Axis& x, double x_left, double x_right, double bar_width_
 
 }  // namespace
 
-std::optional<TickPosition> tick_position_of(const Style& style) {
-    auto text = style_optional_text(style.tick_position, "tick_position");
-    std::string position = text ? support::to_lower(*text) : "top";
+std::optional<TickPosition> tick_position_of(const ResolvedStyle& style) {
+    const std::optional<std::string>& text = style.tick_position_text.get();
+    std::string position = text ? *text : "top";
     constexpr std::pair<std::string_view, TickPosition> WORDS[] = {
         {"top", TickPosition::top},   {"bottom", TickPosition::bottom},
         {"both", TickPosition::both}, {"default", TickPosition::marks_only},
@@ -438,11 +436,11 @@ std::optional<TickPosition> tick_position_of(const Style& style) {
 }
 
 void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, double y_low, double y_high,
-                     const Style& style, double bar_width_in) {
+                     const ResolvedStyle& style, double bar_width_in) {
     const Date& range_start = scale.start;
     const Date& range_end = scale.end;
     pane.axis_on = true;
-    pane.background = color_text(style.background);
+    pane.background = style.background;
     pane.y_top = y_low;
     pane.y_bottom = y_high;
     pane.x_left = static_cast<double>(day_number(range_start));
@@ -485,8 +483,8 @@ void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, double y_low, dou
             break;
     }
 
-    std::string grid = color_text(style.grid_color);
-    double font_size = style_number(style.font_size, "font_size");
+    std::string grid = style.grid_color;
+    double font_size = style.font_size.get();
     plot::Axis& x = pane.x_axis;
     x.major.clear();
     x.labels.clear();
@@ -513,8 +511,8 @@ void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, double y_low, dou
     pane.spines.top = plot::Spine{.visible = labels_on_top(position), .color = grid};
     pane.spines.bottom = plot::Spine{.visible = labels_below(position), .color = grid};
 
-    double major_width = style_number(style.major_grid_width, "major_grid_width");
-    double minor_width = style_number(style.minor_grid_width, "minor_grid_width");
+    double major_width = style.major_grid_width.get();
+    double minor_width = style.minor_grid_width.get();
     for (double day : x.major) {
         pane.add(plot::VLine{.x = day, .color = grid, .width = major_width, .z = Z_GRID});
     }

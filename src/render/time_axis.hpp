@@ -10,6 +10,7 @@
 #include "plot/figure.hpp"
 #include "quorvane/models.hpp"
 #include "render/rows.hpp"
+#include "render/style.hpp"
 
 namespace quorvane::detail {
 
@@ -54,7 +55,7 @@ DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& c
 DateRange one_day_from(const Date& first);
 // Padded by 2 % (at least a day) and snapped to the minor key or a unit fit for the span.
 // `bar_width_in` (the bar pane's width) is read only for an "auto" tick setting.
-DateRange pad_and_snap(const DateRange& range, const Style& style, double bar_width_in);
+DateRange pad_and_snap(const DateRange& range, const ResolvedStyle& style, double bar_width_in);
 
 // The units an axis draws: labelled major ticks and, unless absent, unlabelled minor ones.
 struct TickUnits {
@@ -76,10 +77,11 @@ std::optional<TickUnit> finer_unit(TickUnit unit);
 // the coarsest showing at least three labels; failing that the one showing the most; years
 // when none fits. An "auto" minor is one unit finer than the major (none under days). An
 // absent minor_tick follows an "auto" major_tick; beside any other major it stays "quarter".
-TickUnits choose_tick_units(const DateRange& padded, const Style& style, double bar_width_in);
+TickUnits choose_tick_units(const DateRange& padded, const ResolvedStyle& style,
+                            double bar_width_in);
 // Padding, tick units and snapping of a chart's date range; unknown tick settings fail here,
 // the major one first.
-TimeScale time_scale(const DateRange& range, const Style& style, double bar_width_in);
+TimeScale time_scale(const DateRange& range, const ResolvedStyle& style, double bar_width_in);
 
 // Space between two neighbouring tick labels, and the space an automatic unit leaves.
 inline constexpr double TICK_LABEL_GAP_IN = 0.1;
@@ -94,7 +96,7 @@ std::size_t label_step(const std::vector<double>& centres_in, const std::vector<
 enum class TickPosition { top, bottom, both, marks_only, none };
 // The style's tick_position (lower-cased; top when not set); absent for an unknown word, which
 // fails only when the axis is drawn (_style_bar_axis), after the tick units are checked.
-std::optional<TickPosition> tick_position_of(const Style& style);
+std::optional<TickPosition> tick_position_of(const ResolvedStyle& style);
 constexpr bool labels_on_top(std::optional<TickPosition> p) {
     return p == TickPosition::top || p == TickPosition::both;
 }
@@ -106,6 +108,6 @@ constexpr bool labels_below(std::optional<TickPosition> p) {
 // `bar_width_in` wide on the page. Major labels that would collide are thinned to every k-th
 // (label_step); each tick mark and grid line stays.
 void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, double y_low, double y_high,
-                     const Style& style, double bar_width_in);
+                     const ResolvedStyle& style, double bar_width_in);
 
 }  // namespace quorvane::detail

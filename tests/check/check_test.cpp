@@ -221,41 +221,38 @@ TEST(Check, MatchingFindsRenamedIdsAndAmbiguousPaths) {
     EXPECT_TRUE(check_matching(planned, planned, "plan.json").empty());
 }
 
-// The reader and the checker share one list of keys per object; every style key must reach
-// its Style field.
+// Every style key of the table reaches its own Style field, and only that one.
 TEST(Check, StyleKeysAreTheKeysTheReaderTakes) {
     Json style = Json::object();
     int n = 0;
     for (auto key : quorvane::detail::STYLE_KEYS)
         style[std::string(key)] = ++n;
     quorvane::Style s = quorvane::detail::_parse_style(style);
-    std::vector<Json> fields = {s.width,
-                                s.row_height,
-                                s.bar_height,
-                                s.font_size,
-                                s.indent_size,
-                                s.label_fraction,
-                                s.subtask_lightening_pct,
-                                s.colors,
-                                s.background,
-                                s.grid_color,
-                                s.row_band_color,
-                                s.milestone_color,
-                                s.milestone_marker,
-                                s.milestone_size,
-                                s.major_tick,
-                                s.minor_tick,
-                                s.major_grid_width,
-                                s.minor_grid_width,
-                                s.bold_tasks,
-                                s.number_tasks,
-                                s.table_colorize,
-                                s.table_show_markers,
-                                s.tick_position,
-                                s.table_columns};
-    ASSERT_EQ(fields.size(), quorvane::detail::STYLE_KEYS.size());
-    for (std::size_t i = 0; i < fields.size(); ++i)
-        EXPECT_EQ(fields[i], Json(static_cast<int>(i) + 1)) << quorvane::detail::STYLE_KEYS[i];
+    for (std::size_t i = 0; i < quorvane::detail::STYLE_TABLE.size(); ++i) {
+        const auto& key = quorvane::detail::STYLE_TABLE[i];
+        EXPECT_EQ(s.*key.member, Json(static_cast<int>(i) + 1)) << key.key;
+    }
+}
+
+// The schema's style says what the table says: the same descriptions and defaults.
+TEST(Check, SchemaStyleAgreesWithTheStyleTable) {
+    std::ifstream in(QUORVANE_SCHEMA);
+    ASSERT_TRUE(in) << QUORVANE_SCHEMA;
+    Json properties = Json::parse(in).at("$defs").at("style").at("properties");
+    const quorvane::Style defaults;
+    for (const auto& key : quorvane::detail::STYLE_TABLE) {
+        const Json& entry = properties.at(std::string(key.key));
+        EXPECT_EQ(entry.value("description", ""), key.description) << key.key;
+        Json given = entry.contains("default") ? entry.at("default") : Json();
+        Json model = defaults.*key.member;
+        if (model.is_null())  // an absent tick unit: the schema shows the unit used
+            model = std::string(key.absent_means);
+        if (model.is_number()) {
+            EXPECT_DOUBLE_EQ(given.get<double>(), model.get<double>()) << key.key;
+        } else {
+            EXPECT_EQ(given, model) << key.key;
+        }
+    }
 }
 
 // The schema names exactly the keys the reader takes, object by object.
