@@ -46,8 +46,9 @@ TEST(ScriptText, EveryScriptHasItsGlyphs) {
             EXPECT_EQ(inspect_line(label.text, 12, bold).unknown_glyphs, 0);
         }
     }
-    // The counter does see a character that no font has (a private-use code point).
-    EXPECT_EQ(inspect_line("1.  \xEE\x80\x80\xEE\x80\x81", 12, false).unknown_glyphs, 2);
+    // The counter does see characters that no font has: noncharacters (U+FDD0, U+FDD1), which
+    // no font maps, unlike private-use code points that some installed fonts cover.
+    EXPECT_EQ(inspect_line("1.  \xEF\xB7\x90\xEF\xB7\x91", 12, false).unknown_glyphs, 2);
 }
 
 TEST(ScriptText, RightToLeftNamesKeepTheNumberAtTheLeft) {
