@@ -454,7 +454,7 @@ class Checker {
     // measuring every row label is left out otherwise.
     double auto_bar_width_in(const std::vector<Row>& rows) const {
         const detail::ResolvedStyle style(config_.style);
-        if (!detail::is_auto_tick(style.major_tick) && !detail::is_auto_tick(style.minor_tick))
+        if (!detail::ticks_are_automatic(detail::_compute_date_range(rows, config_), style))
             return 0;
         double width = style.width.get();
         return width *
@@ -471,7 +471,7 @@ class Checker {
             Json major_key = style.major_tick_unit;
             detail::TickUnit major = scale.units.major;
             detail::tick_position_of(style);
-            if (detail::is_auto_tick(major_key))
+            if (scale.automatic)
                 return;  // chosen so that its labels fit
             detail::ChartPage page =
                 detail::chart_page(style, static_cast<int>(rows.size()), !config_.title.empty());

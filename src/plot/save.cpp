@@ -162,6 +162,9 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
         // MAX_FALLBACK_DPI.
         double fallback = std::min(dpi, MAX_FALLBACK_DPI);
         cairo_surface_set_fallback_resolution(surface.get(), fallback, fallback);
+        // The PostScript surface keeps its page in a temporary file of its own, and a failed
+        // write there reaches us only as a status: the system's reason is left in errno.
+        errno = 0;
         try {
             bool postscript = format == Format::ps || format == Format::eps;
             paint_vector(surface.get(), figure, scene, page, path,
@@ -170,6 +173,10 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
         } catch (const Error&) {
             fail_with_reason();
             throw;
+        }
+        if (out.error == 0 && errno != 0 &&
+            cairo_surface_status(surface.get()) == CAIRO_STATUS_WRITE_ERROR) {
+            out.error = errno;
         }
         std::string rest = svg_title.finish();
         out.put(reinterpret_cast<const unsigned char*>(rest.data()), rest.size());

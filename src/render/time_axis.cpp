@@ -302,11 +302,32 @@ TickUnits choose_tick_units(const DateRange& padded_range, const ResolvedStyle& 
     return units;
 }
 
-TimeScale time_scale(const DateRange& range, const ResolvedStyle& style, double bar_width_in) {
-    // A minor_tick that is not text fails as it always did, before the units are looked up.
-    if (support::truthy(style.minor_tick))
-        style.minor_tick_text.get();
-    DateRange padded_range = padded(range);
+namespace {
+
+// Without a major_tick the axis labels years, which leave a plan of a few weeks or months with
+// one date label or none. Such a chart takes "auto" instead; a minor_tick that names no unit
+// keeps the default, so that it fails as it always did.
+bool default_ticks_show_no_dates(const DateRange& padded_range, const ResolvedStyle& style) {
+    if (support::truthy(style.major_tick))
+        return false;
+    std::optional<TickUnit> snap = snap_unit_for_span(padded_range);
+    if (support::truthy(style.minor_tick)) {
+        if (is_auto_tick(style.minor_tick)) {
+            snap = finer_unit(TickUnit::year);
+        } else {
+            snap = style.minor_tick.is_string() ? tick_unit_of(style.minor_tick.get<std::string>())
+                                                : std::nullopt;
+            if (!snap)
+                return false;
+        }
+    }
+    DateRange drawn = snapped(padded_range, snap);
+    long shown = tick_count(drawn.first, drawn.last, TickUnit::year) -
+                 (period_start(drawn.first, TickUnit::year) < drawn.first ? 1 : 0);
+    return shown < 2;
+}
+
+TimeScale scale_of(const DateRange& padded_range, const ResolvedStyle& style, double bar_width_in) {
     TickUnits units = choose_tick_units(padded_range, style, bar_width_in);
     // The range aligns to the minor unit, the chosen one under "auto" (none under days: the
     // padded days stay); without any minor_tick, to a unit fit for the span.
@@ -315,6 +336,31 @@ TimeScale time_scale(const DateRange& range, const ResolvedStyle& style, double 
                                        : snap_unit_for_span(padded_range);
     DateRange drawn = snapped(padded_range, snap);
     return {drawn.first, drawn.last, units};
+}
+
+}  // namespace
+
+bool ticks_are_automatic(const DateRange& range, const ResolvedStyle& style) {
+    return is_auto_tick(style.major_tick) || is_auto_tick(style.minor_tick) ||
+           default_ticks_show_no_dates(padded(range), style);
+}
+
+TimeScale time_scale(const DateRange& range, const ResolvedStyle& style, double bar_width_in) {
+    // A minor_tick that is not text fails as it always did, before the units are looked up.
+    if (support::truthy(style.minor_tick))
+        style.minor_tick_text.get();
+    DateRange padded_range = padded(range);
+    TimeScale scale = scale_of(padded_range, style, bar_width_in);
+    scale.automatic = is_auto_tick(style.major_tick);
+    if (default_ticks_show_no_dates(padded_range, style)) {
+        // The range stays as the default snaps it, so bars and page do not move; only the
+        // ticks change.
+        ResolvedStyle automatic = style;
+        automatic.major_tick = "auto";
+        scale.units = choose_tick_units(padded_range, automatic, bar_width_in);
+        scale.automatic = true;
+    }
+    return scale;
 }
 
 std::size_t label_step(const std::vector<double>& centres_in, const std::vector<double>& widths_in,

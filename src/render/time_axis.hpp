@@ -68,6 +68,7 @@ struct TimeScale {
     Date start;
     Date end;
     TickUnits units;
+    bool automatic = false;  // the major unit was chosen to fit ("auto", given or by default)
 };
 
 // The minor unit under an automatic choice: one step finer; none under days.
@@ -80,8 +81,11 @@ std::optional<TickUnit> finer_unit(TickUnit unit);
 TickUnits choose_tick_units(const DateRange& padded, const ResolvedStyle& style,
                             double bar_width_in);
 // Padding, tick units and snapping of a chart's date range; unknown tick settings fail here,
-// the major one first.
+// the major one first. Without a major_tick, a range on which the default years would show
+// fewer than two labels takes "auto" (and, without a minor_tick, its minor).
 TimeScale time_scale(const DateRange& range, const ResolvedStyle& style, double bar_width_in);
+// Whether time_scale reads `bar_width_in` for `range`: an "auto" setting, given or by default.
+bool ticks_are_automatic(const DateRange& range, const ResolvedStyle& style);
 
 // Space between two neighbouring tick labels, and the space an automatic unit leaves.
 inline constexpr double TICK_LABEL_GAP_IN = 0.1;

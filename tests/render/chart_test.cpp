@@ -327,6 +327,7 @@ TEST(ChartImage, PngHasThePageSizeAtTheDpiAndBarsBlendAtNinetyPercent) {
     plot::testing::TempDir dir;
     const std::string out = dir.file("chart.png");
     ChartConfig config = image_plan();
+    config.style.major_tick = "year";  // years and quarters: no grid line crosses the bar
     const int dpi = 100;
     render_chart(config, out, {.dpi = dpi});
 

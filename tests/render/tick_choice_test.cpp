@@ -167,13 +167,16 @@ TEST(AutoTicks, MinorAndSnappingFollowTheChosenOrGivenUnits) {
          U::month, U::month, "2025-03-01", "2025-05-01"},
         {"given major, auto minor one finer", R"("major_tick": "month", "minor_tick": "auto")",
          U::month, U::week, "2025-03-03", "2025-04-14"},
-        {"no major (years), auto minor: quarters", R"("minor_tick": "auto")", U::year, U::quarter,
-         "2025-01-01", "2025-07-01"},
+        {"no major, auto minor: years would show one label, so both are automatic",
+         R"("minor_tick": "auto")", U::week, U::day, "2025-01-01", "2025-07-01"},
         {"days have no minor: the padded range stays",
          R"("major_tick": "day", "minor_tick": "auto")", U::day, std::nullopt, "2025-03-04",
          "2025-04-09"},
-        // Without "auto" nothing changes: years and quarters, snapped to weeks by the span.
-        {"defaults", "", U::year, U::quarter, "2025-03-03", "2025-04-14"},
+        // Without any tick setting, years would show no label on five weeks: the ticks are
+        // chosen as under "auto", the range snaps to weeks by the span as before.
+        {"defaults", "", U::week, U::day, "2025-03-03", "2025-04-14"},
+        {"given years stay years", R"("major_tick": "year")", U::year, U::quarter, "2025-03-03",
+         "2025-04-14"},
         {"given major, no minor: quarters", R"("major_tick": "week")", U::week, U::quarter,
          "2025-03-03", "2025-04-14"},
     };
@@ -194,6 +197,45 @@ TEST(AutoTicks, MinorAndSnappingFollowTheChosenOrGivenUnits) {
     EXPECT_TRUE(pane.x_axis.minor.empty());
     for (const plot::VLine& line : artists_of<plot::VLine>(pane))
         EXPECT_EQ(line.style, plot::LineStyle::solid);
+}
+
+// Without a major_tick, a chart whose default years would show fewer than two labels gets
+// automatic ticks; one on which they show two or more keeps years and quarters.
+TEST(AutoTicks, DefaultTicksShowDatesOnShortPlans) {
+    struct Case {
+        std::string what;
+        DateRange data;
+        TickUnit major;
+        std::optional<TickUnit> minor;
+        bool automatic;
+    };
+    using U = TickUnit;
+    const std::vector<Case> cases = {
+        {"two weeks", {date(2025, 4, 7), date(2025, 4, 21)}, U::week, U::day, true},
+        {"four months", {date(2025, 2, 3), date(2025, 6, 2)}, U::month, U::week, true},
+        // Only 2026 starts inside the range: one label.
+        {"five months across a new year",
+         {date(2025, 10, 1), date(2026, 3, 1)},
+         U::quarter,
+         U::month,
+         true},
+        // Snapped to quarters, 2026 and 2027 start inside the range.
+        {"eighteen months", {date(2025, 6, 2), date(2026, 12, 1)}, U::year, U::quarter, false},
+        {"three years", {date(2024, 2, 1), date(2026, 11, 1)}, U::year, U::quarter, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TimeScale scale = time_scale(c.data, Style{}, 11.0);
+        EXPECT_EQ(scale.units.major, c.major);
+        EXPECT_EQ(scale.units.minor, c.minor);
+        EXPECT_EQ(scale.automatic, c.automatic);
+        EXPECT_EQ(ticks_are_automatic(c.data, Style{}), c.automatic);
+        // Labels inside the drawn range: at least two whichever way the units were chosen.
+        long inside = 0;
+        for (const Date& d : ticks_of(scale.start, scale.end, scale.units.major))
+            inside += scale.start <= d ? 1 : 0;
+        EXPECT_GE(inside, 2);
+    }
 }
 
 TEST(AutoTicks, UnknownSettingsStillFailWithTheSameMessage) {
