@@ -384,7 +384,11 @@ PageBox page_box(const Figure& figure);
 // format named by the extension (any case): .png (at `dpi`, dpi stored), .pdf, .svg,
 // .ps, .eps (vectors; PostScript rasterises translucent parts at `dpi`). The file
 // appears whole or not at all. Throws quorvane::Error.
-void save(const Figure& figure, const std::string& path, int dpi);
+// `table` names CSV among the supported formats in the failure of an unknown extension: the
+// tables write CSV themselves and hand every other path to this function.
+enum class OutputKind { picture, table };
+void save(const Figure& figure, const std::string& path, int dpi,
+          OutputKind kind = OutputKind::picture);
 
 // Fails, before anything is measured or drawn, when a page of at least `width_in` by
 // `height_in` inches cannot be saved to `path` at `dpi`: past Cairo's coordinate range in

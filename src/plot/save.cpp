@@ -44,9 +44,10 @@ constexpr std::array<std::pair<std::string_view, Format>, 5> FORMATS{{
 // it cost minutes.
 constexpr int MAX_FALLBACK_DPI = 150;
 
-constexpr const char* SUPPORTED = "(supported: .png, .pdf, .svg, .ps, .eps)";
-
-Format format_of(const std::string& path) {
+Format format_of(const std::string& path, OutputKind kind = OutputKind::picture) {
+    const char* SUPPORTED = kind == OutputKind::table
+                                ? "(supported: .csv, .png, .pdf, .svg, .ps, .eps)"
+                                : "(supported: .png, .pdf, .svg, .ps, .eps)";
     std::string ext(support::output_extension(path));
     std::string lower = support::ascii_lower(ext);
     for (const auto& [e, f] : FORMATS) {
@@ -210,8 +211,8 @@ void check_page_size(double width_in, double height_in, const std::string& path,
         check_png_size(std::round(width_in * dpi), std::round(height_in * dpi), true);
 }
 
-void save(const Figure& figure, const std::string& path, int dpi) {
-    Format format = format_of(path);
+void save(const Figure& figure, const std::string& path, int dpi, OutputKind kind) {
+    Format format = format_of(path, kind);
     if (dpi <= 0)
         throw Error("dpi must be positive, not " + std::to_string(dpi));
     Scene scene = lay_out(figure);

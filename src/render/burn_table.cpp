@@ -196,7 +196,7 @@ void render_burn_table(const ChartConfig& config, const std::string& output_path
         _write_burn_table_csv(matrix, output_path);
         return;
     }
-    plot::save(build_burn_table_figure(matrix), output_path, options.dpi);
+    plot::save(build_burn_table_figure(matrix), output_path, options.dpi, plot::OutputKind::table);
 }
 
 }  // namespace quorvane

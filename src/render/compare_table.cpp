@@ -174,7 +174,7 @@ void render_compare_table(const ChartConfig& planned_config, const ChartConfig& 
         return;
     }
     plot::save(build_compare_table_figure(rows, planned_config, actual_config), output_path,
-               options.dpi);
+               options.dpi, plot::OutputKind::table);
 }
 
 }  // namespace quorvane

@@ -62,7 +62,7 @@ void render_table(const ChartConfig& config, const std::string& output_path,
         _write_table_csv(rows, output_path, config.style);
         return;
     }
-    plot::save(build_table_figure(rows, config), output_path, options.dpi);
+    plot::save(build_table_figure(rows, config), output_path, options.dpi, plot::OutputKind::table);
 }
 
 }  // namespace quorvane

@@ -452,3 +452,26 @@ TEST_F(Cli, RenderDepthBelowZero) {
 }
 
 }  // namespace
+
+// Tables also write CSV: their failure on an unknown extension lists it; charts do not.
+TEST_F(Cli, UnknownExtensionListsTheFormatsOfTheMode) {
+    const std::string tables = "(supported: .csv, .png, .pdf, .svg, .ps, .eps)";
+    const std::string pictures = "(supported: .png, .pdf, .svg, .ps, .eps)";
+    const std::string xlsx = (fs::path(out_path()).parent_path() / "plan.xlsx").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"-t", PLAN, xlsx}, "table: unsupported output format '.xlsx' " + tables},
+        {{"--burn-table", PLAN, xlsx}, "burn table: unsupported output format '.xlsx' " + tables},
+        {{"-t", PLAN, xlsx, "-c", PLAN},
+         "compare table: unsupported output format '.xlsx' " + tables},
+        {{PLAN, xlsx}, "chart: unsupported output format '.xlsx' " + pictures},
+        {{"--burn", PLAN, xlsx}, "burn chart: unsupported output format '.xlsx' " + pictures},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        expect_failure(run(c.args), "error: failed to render " + c.line);
+    }
+}
