@@ -11,9 +11,11 @@ namespace quorvane::detail {
 // lines drawn over it, and its blue cast keeps it apart from the neutral row bands.
 inline constexpr const char* SHADE_COLOR = "#6A7F99";
 inline constexpr double SHADE_ALPHA = 0.13;
-// Days narrower than this many pixels at the output's resolution are not shaded: the bands
-// would blur into a grey wash.
-inline constexpr double MIN_SHADED_DAY_PX = 2.0;
+// Days narrower than this many pixels at the output's resolution are not shaded. At 2 px the
+// weekends of a two-year plan on the default 14 in page (about 2.1 px a day at 150 dpi) already
+// draw a fine stripe pattern over the whole pane that buries the grid; from 3 px on the bands
+// read as weeks.
+inline constexpr double MIN_SHADED_DAY_PX = 3.0;
 
 // Whether days are wide enough to shade: `days` over `bar_width_in` inches at `dpi`.
 bool days_wide_enough(long days, double bar_width_in, int dpi);
