@@ -22,7 +22,8 @@ install(FILES ${PROJECT_BINARY_DIR}/quorvaneConfig.cmake
 # pkg-config: the libraries are static, so their dependencies go to Libs.private as plain
 # linker flags (pkg-config --static --libs quorvane); --cflags names our headers alone.
 set(QUORVANE_PRIVATE_LIBS "")
-foreach(dep QUORVANE_PANGOCAIRO QUORVANE_ISAL QUORVANE_PCRE2 QUORVANE_ICU QUORVANE_GMPXX)
+foreach(dep QUORVANE_PANGOCAIRO QUORVANE_ISAL QUORVANE_PCRE2 QUORVANE_ICU QUORVANE_GMPXX
+    QUORVANE_LIBICAL)
   foreach(flag IN LISTS ${dep}_LDFLAGS)
     if(NOT " ${QUORVANE_PRIVATE_LIBS} " MATCHES " ${flag} ")
       string(APPEND QUORVANE_PRIVATE_LIBS " ${flag}")

@@ -2,6 +2,7 @@
 // and every renderer only reads.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ struct Task {
     std::optional<std::string> marker{};         // milestone marker code
     bool bold = false;
     Json fields = Json::object();  // every other key of the task, in input order
+    // Working days from the effective start up to the effective end on the plan's calendar
+    // (every day when it gives none); set by the reader once dates are settled, absent when
+    // the task has no such dates.
+    std::optional<long> working_days{};
 
     // A milestone's day: milestone_date, else start (end is not consulted: the reader
     // turns an end-only milestone's end into its milestone_date).
@@ -84,6 +89,20 @@ struct Style {
     Json table_columns = Json::array();
 };
 
+// Days off: [first, end), the end excluded like a task's, with an optional name.
+struct Holiday {
+    Date first{};
+    Date end{};  // exclusive
+    std::string name{};
+};
+
+// The working calendar of a plan (its `calendar` key).
+struct WorkingCalendar {
+    std::array<bool, 7> workdays{true, true, true, true, true, true, true};  // Monday first
+    std::vector<Holiday> holidays{};  // as given, then those of the holidays file
+    bool shade = true;                // draw days off as bands beneath the bars
+};
+
 // One plan description.
 struct ChartConfig {
     std::vector<Task> tasks{};
@@ -93,6 +112,8 @@ struct ChartConfig {
     std::optional<Date> end{};    // fixed last date of the time range
     Style style{};
     std::vector<Arrow> arrows{};
+    // Absent: every day is a working day, nothing is shaded, burns spread over every day.
+    std::optional<WorkingCalendar> calendar{};
 };
 
 }  // namespace quorvane

@@ -45,8 +45,12 @@ struct BurnOptions {
 // Reads the UTF-8 JSON description at `path`. Throws FileNotFoundError when no file
 // exists there, Error for everything else.
 ChartConfig load_chart(const std::string& path);
-// Turns a decoded description (a JSON object) into the model.
+// Turns a decoded description (a JSON object) into the model. A relative
+// calendar.holidays_file is read from the current folder.
 ChartConfig parse_chart(const Json& data);
+// The same, with a relative calendar.holidays_file read from `base_folder` (load_chart passes
+// the plan's folder).
+ChartConfig parse_chart(const Json& data, const std::string& base_folder);
 
 // A stacked bar chart of a numeric field spread over calendar periods.
 void render_burn_chart(const ChartConfig& config, const std::string& output_path,

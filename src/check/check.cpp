@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "parser/parser.hpp"
+#include "parser/schedule.hpp"
 #include "quorvane/quorvane.hpp"
 #include "render/chart.hpp"
 #include "render/compare_rows.hpp"
@@ -19,6 +20,7 @@
 #include "render/table_columns.hpp"
 #include "render/text.hpp"
 #include "render/time_axis.hpp"
+#include "schedule/work_calendar.hpp"
 #include "support/calendar.hpp"
 #include "support/file_output.hpp"
 #include "support/json.hpp"
@@ -102,7 +104,8 @@ constexpr std::size_t NO_PARENT = static_cast<std::size_t>(-1);
 
 class Checker {
   public:
-    Checker(const Json& data, const ChartConfig& config) : data_(data), config_(config) {}
+    Checker(const Json& data, const ChartConfig& config)
+        : data_(data), config_(config), calendar_(schedule::calendar_of(config)) {}
 
     std::vector<Finding> run() {
         collect_sites(member(data_, "tasks"), config_.tasks, NO_PARENT);
@@ -198,6 +201,13 @@ class Checker {
         }
         if (config_.tasks.empty())
             add("top level", "no tasks: charts and tables fail with \"No tasks to render.\"");
+        const Json* calendar = member(data_, "calendar");
+        if (calendar != nullptr && calendar->is_object()) {
+            for (const auto& [key, value] : calendar->items()) {
+                if (!is_one_of(key, detail::CALENDAR_KEYS))
+                    add("calendar", unknown_key(key, near_key(key, detail::CALENDAR_KEYS)));
+            }
+        }
     }
 
     void check_style() {
@@ -230,11 +240,50 @@ class Checker {
         } else if (task.children.empty()) {
             check_leaf_dates(site);
         }
+        check_calendar_use(site);
         if (task.start && task.end && *task.end < *task.start) {
             add(where_of(site),
                 "end " + iso_date(*task.end) + " is before start " + iso_date(*task.start));
         }
         check_plan_range(site);
+    }
+
+    // A start given on a day off, and working-day durations in a plan without a calendar.
+    void check_calendar_use(const Site& site) {
+        if (site.json == nullptr || !site.json->is_object())
+            return;
+        const Task& task = *site.task;
+        if (config_.calendar && task.start && member(*site.json, "start") != nullptr &&
+            !calendar_.is_workday(*task.start)) {
+            add(where_of(site), "starts on " + day_off_text(*task.start) + ", not a working day");
+        }
+        const Json* duration = member(*site.json, "duration");
+        if (config_.calendar || duration == nullptr || duration->is_null())
+            return;
+        try {
+            if (detail::_parse_duration(*duration).unit != detail::DurationUnit::workdays)
+                return;
+        } catch (const std::exception&) {
+            return;  // the read has failed already
+        }
+        add(where_of(site), "duration " + json_text(support::text_form(*duration)) +
+                                " counts working days, but the plan has no calendar: every day "
+                                "counts as one");
+    }
+
+    // "Saturday 2025-01-04", or "2025-12-25, a holiday (\"Christmas\")".
+    std::string day_off_text(const Date& d) const {
+        static constexpr std::array<const char*, 7> NAMES = {
+            "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+        int weekday = support::weekday_monday0(d);
+        if (!config_.calendar->workdays[static_cast<std::size_t>(weekday)])
+            return std::string(NAMES[static_cast<std::size_t>(weekday)]) + " " + iso_date(d);
+        std::string text = iso_date(d) + ", a holiday";
+        for (const Holiday& h : calendar_.holidays()) {
+            if (h.first <= d && d < h.end && !h.name.empty())
+                return text + " (" + json_text(h.name) + ")";
+        }
+        return text;
     }
 
     void check_leaf_dates(const Site& site) {
@@ -545,6 +594,7 @@ class Checker {
 
     const Json& data_;
     const ChartConfig& config_;
+    schedule::WorkCalendar calendar_;
     std::vector<Site> sites_;
     std::unordered_map<const Task*, std::size_t> index_;
     std::unordered_map<std::string, std::vector<std::size_t>> id_uses_;  // sites by id key
@@ -602,7 +652,7 @@ std::vector<Finding> check_plan(const Json& data, const ChartConfig& config) {
 
 CheckedPlan check_file(const std::string& path) {
     Json data = support::parse_json_text(support::read_file(path));
-    CheckedPlan checked{parse_chart(data), {}};
+    CheckedPlan checked{parse_chart(data, support::parent_folder(path)), {}};
     // A failure here is no failure to read the plan: it is reported as a finding.
     try {
         checked.findings = check_plan(data, checked.config);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "parser/calendar.hpp"
 #include "parser/schedule.hpp"
 #include "quorvane/quorvane.hpp"
 #include "support/date_reader.hpp"
@@ -102,6 +103,10 @@ void collect(std::vector<Task>& tasks, std::vector<Task*>& collected, TaskIdMap&
 
 }  // namespace
 
+std::string _kind_name(const Json& value) {
+    return kind_name(value);
+}
+
 Date _parse_date(const Json& value, const std::string& fmt) {
     if (!value.is_string()) {
         throw Error("a date must be a text, not " + kind_name(value));
@@ -123,7 +128,8 @@ Style _parse_style(const Json& data) {
     return style;
 }
 
-Task _parse_task(const Json& data, const std::string& date_format, int depth) {
+Task _parse_task(const Json& data, const std::string& date_format, int depth,
+                 const schedule::WorkCalendar& calendar) {
     // Parsed text is bounded by the JSON depth limit already; this guards values built in code.
     constexpr int MAX_TASK_DEPTH = 1000;
     if (depth > MAX_TASK_DEPTH) {
@@ -162,7 +168,7 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth) {
     if (const Json* v = member(data, "end"))
         task.end = _parse_date(*v, date_format);
     if (task.start && task.duration_spec && !task.end) {
-        task.end = _apply_duration(*task.start, *task.duration_spec);
+        task.end = _apply_duration(*task.start, *task.duration_spec, calendar);
         task.duration_spec.reset();
     }
     if (task.milestone) {
@@ -175,13 +181,45 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth) {
         }
     }
     for (const Json& child : array_member(data, "children", "task ")) {
-        task.children.push_back(_parse_task(child, date_format, depth + 1));
+        task.children.push_back(_parse_task(child, date_format, depth + 1, calendar));
     }
     for (const auto& [key, value] : data.items()) {
         if (!is_known_task_key(key))
             support::append_member(task.fields, key, value);  // keys of an object are unique
     }
     return task;
+}
+
+namespace {
+
+// Returns the task's effective start and end, found once for each task of the subtree.
+std::pair<std::optional<Date>, std::optional<Date>> count_working_days(
+    Task& task, const schedule::WorkCalendar& calendar) {
+    std::optional<Date> start;
+    std::optional<Date> end;
+    if (task.milestone) {
+        start = end = task.milestone_day();
+    } else {
+        start = task.start;
+        end = task.end;
+    }
+    for (Task& child : task.children) {
+        auto [child_start, child_end] = count_working_days(child, calendar);
+        if (!task.milestone && !task.start && child_start && (!start || *child_start < *start))
+            start = child_start;
+        if (!task.milestone && !task.end && child_end && (!end || *end < *child_end))
+            end = child_end;
+    }
+    if (start && end)
+        task.working_days = std::max(0L, calendar.count_workdays(*start, *end));
+    return {start, end};
+}
+
+}  // namespace
+
+void _count_working_days(std::vector<Task>& tasks, const schedule::WorkCalendar& calendar) {
+    for (Task& task : tasks)
+        count_working_days(task, calendar);
 }
 
 void _collect_tasks(std::vector<Task>& tasks, std::vector<Task*>& collected, TaskIdMap& mapping) {
@@ -191,6 +229,10 @@ void _collect_tasks(std::vector<Task>& tasks, std::vector<Task*>& collected, Tas
 }  // namespace detail
 
 ChartConfig parse_chart(const Json& data) {
+    return parse_chart(data, "");
+}
+
+ChartConfig parse_chart(const Json& data, const std::string& base_folder) {
     using namespace detail;
     if (!data.is_object()) {
         throw Error("the description must be a JSON object, not " + kind_name(data));
@@ -211,13 +253,17 @@ ChartConfig parse_chart(const Json& data) {
         config.end = _parse_date(*v, config.date_format);
     if (const Json* v = member(data, "style"))
         config.style = _parse_style(*v);
+    if (const Json* v = given(data, "calendar"))
+        config.calendar = _parse_calendar(*v, config.date_format, base_folder);
+    schedule::WorkCalendar calendar = schedule::calendar_of(config);
     for (const Json& element : array_member(data, "tasks", "")) {
-        config.tasks.push_back(_parse_task(element, config.date_format, 0));
+        config.tasks.push_back(_parse_task(element, config.date_format, 0, calendar));
     }
     std::vector<Task*> all_tasks;
     TaskIdMap by_id;
     _collect_tasks(config.tasks, all_tasks, by_id);
-    _resolve_not_before(all_tasks, by_id);
+    _resolve_not_before(all_tasks, by_id, calendar);
+    _count_working_days(config.tasks, calendar);
     for (const Json& element : array_member(data, "arrows", "")) {
         if (!element.is_object()) {
             throw Error("an arrow must be an object, not " + kind_name(element));
@@ -247,7 +293,7 @@ ChartConfig load_chart(const std::string& path) {
     // The text is released once parsed: a large plan holds its tree and its models, not
     // also its bytes.
     Json json = support::parse_json_text(support::read_file(path));
-    return parse_chart(json);
+    return parse_chart(json, support::parent_folder(path));
 }
 
 }  // namespace quorvane

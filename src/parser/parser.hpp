@@ -9,6 +9,7 @@
 
 #include "model/style_keys.hpp"
 #include "quorvane/models.hpp"
+#include "schedule/work_calendar.hpp"
 
 namespace quorvane::detail {
 
@@ -17,15 +18,25 @@ inline constexpr std::array<std::string_view, 14> KNOWN_TASK_KEYS = {
     "id",     "end",      "bold",     "date",      "name",       "color",       "start",
     "marker", "children", "duration", "milestone", "not_before", "description", "marker_size"};
 // The keys the reader takes from the top level; others are ignored (such as "$schema").
-inline constexpr std::array<std::string_view, 8> TOP_LEVEL_KEYS = {
-    "dateformat", "date_format", "start", "end", "title", "style", "tasks", "arrows"};
+inline constexpr std::array<std::string_view, 9> TOP_LEVEL_KEYS = {
+    "dateformat", "date_format", "start", "end", "title", "style", "tasks", "arrows", "calendar"};
+// The keys the reader takes from the calendar object.
+inline constexpr std::array<std::string_view, 4> CALENDAR_KEYS = {"workdays", "holidays",
+                                                                  "holidays_file", "shade"};
 // The keys the reader takes from an arrow object; others are ignored.
 inline constexpr std::array<std::string_view, 4> ARROW_KEYS = {"from", "to", "color", "label"};
 
+// "a text", "an array", "null": the kind of a value as messages name it.
+std::string _kind_name(const Json& value);
 // Reads a date value (which must be a text) with the description's format.
 Date _parse_date(const Json& value, const std::string& fmt);
 Style _parse_style(const Json& data);
-Task _parse_task(const Json& data, const std::string& date_format, int depth);
+// Durations in working days count on `calendar`.
+Task _parse_task(const Json& data, const std::string& date_format, int depth,
+                 const schedule::WorkCalendar& calendar = schedule::WorkCalendar{});
+
+// Sets working_days of every task of the tree from its effective dates.
+void _count_working_days(std::vector<Task>& tasks, const schedule::WorkCalendar& calendar);
 
 // Every task in pre-order, and the id map (keys from support::id_key; a later task in
 // pre-order replaces an earlier one with the same id).

@@ -98,7 +98,8 @@ Date _apply_duration(const Date& start, const std::string& spec,
 // is kept as an event (pass, position) and the events run in that order: the same tasks are
 // scheduled with the same dates, and a long chain against pre-order costs a visit per link
 // instead of a pass over every task per link.
-void _resolve_not_before(const std::vector<Task*>& all_tasks, const TaskIdMap& all_tasks_by_id) {
+void _resolve_not_before(const std::vector<Task*>& all_tasks, const TaskIdMap& all_tasks_by_id,
+                         const schedule::WorkCalendar& calendar) {
     constexpr std::size_t none = static_cast<std::size_t>(-1);
     const std::size_t count = all_tasks.size();
     std::unordered_map<const Task*, std::size_t> position;
@@ -140,7 +141,7 @@ void _resolve_not_before(const std::vector<Task*>& all_tasks, const TaskIdMap& a
             task->milestone_date = reference_end;
         }
         if (task->duration_spec) {
-            task->end = _apply_duration(*reference_end, *task->duration_spec);
+            task->end = _apply_duration(*reference_end, *task->duration_spec, calendar);
             task->duration_spec.reset();
         }
         if (!task->effective_end())

@@ -29,6 +29,8 @@ Date _add_years(const Date& d, long years);
 
 // Sets start, end and milestone_date of the tasks that carry not_before; fails on unknown
 // ids and on chains that never resolve.
-void _resolve_not_before(const std::vector<Task*>& all_tasks, const TaskIdMap& all_tasks_by_id);
+// Durations in working days count on `calendar`.
+void _resolve_not_before(const std::vector<Task*>& all_tasks, const TaskIdMap& all_tasks_by_id,
+                         const schedule::WorkCalendar& calendar = schedule::WorkCalendar{});
 
 }  // namespace quorvane::detail

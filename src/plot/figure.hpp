@@ -121,6 +121,8 @@ struct Segment {
 };
 
 // The rectangle spanning x..x+w and y..y+h in data coordinates (w, h may be negative).
+// A title is written into SVG files as the filled shape's <title> (a tooltip in viewers);
+// other formats have no place for it.
 struct Rect {
     double x = 0;
     double y = 0;
@@ -133,6 +135,7 @@ struct Rect {
     double z = 1;
     double alpha = 1;
     bool clip = true;
+    std::string title{};
 };
 
 // A box with rounded corners around the nominal box x..x+w, y..y+h. Padding and radius

@@ -25,12 +25,13 @@ constexpr std::array<double, 4> DASH_DOT{6.4, 1.6, 1.0, 1.6};
 class Painter {
   public:
     Painter(cairo_t* cr, const Figure& figure, const Box& page, const Box* visible,
-            Translucency translucency)
+            Translucency translucency, std::vector<ShapeTitle>* shape_titles)
         : cr_(cr),
           figure_(figure),
           page_(page),
           visible_(visible),
-          flatten_(translucency == Translucency::flatten) {}
+          flatten_(translucency == Translucency::flatten),
+          shape_titles_(shape_titles) {}
 
     void paint(const Scene& scene) {
         Color bg = parse_color(figure_.background);
@@ -348,8 +349,13 @@ class Painter {
     void draw(const Rect& a, const std::vector<Prim>&, const Frame& f) {
         clip_pane(a.clip, f);
         rect_path(dx(f.px(a.x)), dy(f.py(a.y)), dx(f.px(a.x + a.w)), dy(f.py(a.y + a.h)));
-        fill_and_stroke(parse_color(a.face, a.alpha), parse_color(a.edge, a.alpha), a.edge_width,
-                        a.style);
+        Color face = parse_color(a.face, a.alpha);
+        if (shape_titles_ != nullptr && !a.title.empty() && face.a > 0 &&
+            shape_titles_->size() < MAX_SHAPE_TITLES) {
+            shape_titles_->push_back({a.title, face});
+            face = shape_title_key(shape_titles_->size() - 1);
+        }
+        fill_and_stroke(face, parse_color(a.edge, a.alpha), a.edge_width, a.style);
     }
 
     void draw(const RoundedBox& a, const std::vector<Prim>&, const Frame& f) {
@@ -503,6 +509,7 @@ class Painter {
     const Box& page_;
     const Box* visible_;
     bool flatten_;
+    std::vector<ShapeTitle>* shape_titles_;
     Color page_base_ = WHITE;
     Color base_ = WHITE;
     double dash_offset_ = 0;
@@ -531,8 +538,9 @@ void check_artists(const Figure& figure) {
 }
 
 void paint_figure(cairo_t* cr, const Figure& figure, const Scene& scene, const Box& page,
-                  const Box* visible, Translucency translucency) {
-    Painter painter(cr, figure, page, visible, translucency);
+                  const Box* visible, Translucency translucency,
+                  std::vector<ShapeTitle>* shape_titles) {
+    Painter painter(cr, figure, page, visible, translucency, shape_titles);
     try {
         painter.paint(scene);
     } catch (...) {

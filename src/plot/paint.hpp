@@ -1,6 +1,9 @@
 // Painting a laid-out figure with Cairo. Internal to the drawing facility.
 #pragma once
 
+#include <vector>
+
+#include "plot/document_title.hpp"
 #include "plot/figure.hpp"
 #include "plot/layout.hpp"
 
@@ -21,9 +24,11 @@ enum class Translucency { blend, flatten };
 // paint, so it covers the whole target. With `visible` (page points), artists wholly
 // outside it are skipped: a tall image is painted strip by strip without paying for the
 // whole figure each time. Throws quorvane::Error on a bad colour or marker code, or when
-// Cairo fails.
+// Cairo fails. With `shape_titles` (SVG), filled shapes that carry a title are painted in
+// their stand-in colours and listed there in painting order.
 void paint_figure(cairo_t* cr, const Figure& figure, const Scene& scene, const Box& page,
-                  const Box* visible = nullptr, Translucency translucency = Translucency::blend);
+                  const Box* visible = nullptr, Translucency translucency = Translucency::blend,
+                  std::vector<ShapeTitle>* shape_titles = nullptr);
 
 // Reads every colour and marker code of the figure's artists, so that a bad one fails
 // before any file is touched, whether or not the artist ends up on the page.

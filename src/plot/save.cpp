@@ -76,10 +76,11 @@ using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
 void paint_vector(cairo_surface_t* surface, const Figure& figure, const Scene& scene,
-                  const Box& page, const std::string& path, Translucency translucency) {
+                  const Box& page, const std::string& path, Translucency translucency,
+                  std::vector<ShapeTitle>* shape_titles) {
     check_surface(surface, path);
     ContextPtr cr(cairo_create(surface));
-    paint_figure(cr.get(), figure, scene, page, nullptr, translucency);
+    paint_figure(cr.get(), figure, scene, page, nullptr, translucency, shape_titles);
 }
 
 // Cairo's own file output reports a failed write as "error while writing to output stream"
@@ -130,7 +131,8 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
             if (out.error != 0)
                 throw Error("cannot write " + path + ": " + std::strerror(out.error));
         };
-        SvgTitleInserter svg_title(figure.document_title);
+        std::vector<ShapeTitle> shape_titles;
+        SvgTitleInserter svg_title(figure.document_title, &shape_titles);
         SurfacePtr surface;
         switch (format) {
             case Format::pdf:
@@ -169,7 +171,8 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
         try {
             bool postscript = format == Format::ps || format == Format::eps;
             paint_vector(surface.get(), figure, scene, page, path,
-                         postscript ? Translucency::flatten : Translucency::blend);
+                         postscript ? Translucency::flatten : Translucency::blend,
+                         format == Format::svg ? &shape_titles : nullptr);
             cairo_surface_finish(surface.get());
         } catch (const Error&) {
             fail_with_reason();

@@ -9,6 +9,7 @@
 #include "render/rows.hpp"
 #include "render/style.hpp"
 #include "render/table_columns.hpp"
+#include "schedule/work_calendar.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 #include "support/unicode.hpp"
@@ -358,20 +359,33 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& fiel
                                            std::vector<Decimal>(n)});
     }
 
+    // With a calendar, amounts go to working days only; a task with no working day in its
+    // span (a milestone on a Sunday, work done during a closure) keeps every one of its days.
+    const bool by_workdays = config.calendar.has_value();
+    const schedule::WorkCalendar calendar = schedule::calendar_of(config);
+    auto workdays_in = [&](long from, long to) {
+        return calendar.count_workdays(support::from_day_number(from),
+                                       support::from_day_number(to));
+    };
+
     // Each source visits only the buckets its span overlaps, found by binary search.
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const BurnSource& source = sources[i];
         std::vector<Decimal>& values = matrix.series[series_of[i]].values;
         long first = support::day_number(source.start);
         long last = support::day_number(source.end);
-        Decimal rate = source.amount / Decimal(std::max(1L, last - first));
+        bool working_only = by_workdays && workdays_in(first, last) > 0;
+        long weight = working_only ? workdays_in(first, last) : last - first;
+        Decimal rate = source.amount / Decimal(std::max(1L, weight));
         ProductCache product(rate);
         auto after = std::upper_bound(bucket_starts.begin(), bucket_starts.end(), first);
         std::size_t b = after == bucket_starts.begin()
                             ? 0
                             : static_cast<std::size_t>(after - bucket_starts.begin()) - 1;
         for (; b < n && bucket_starts[b] < last; ++b) {
-            long days = std::min(last, bucket_ends[b]) - std::max(first, bucket_starts[b]);
+            long from = std::max(first, bucket_starts[b]);
+            long to = std::min(last, bucket_ends[b]);
+            long days = working_only ? (to > from ? workdays_in(from, to) : 0) : to - from;
             if (days >= 1)
                 values[b] += product(days);
         }

@@ -1,7 +1,8 @@
-// The burn matrix: a numeric task field spread evenly over the days of each task's span,
-// gathered into calendar periods (buckets) and into series (one total, one per task at a
-// depth, or one per source task), with a total per bucket. The burn chart and the burn
-// table draw it; every failure of a burn report happens here, before anything is drawn.
+// The burn matrix: a numeric task field spread evenly over the days of each task's span (its
+// working days when the plan has a calendar and the span holds any), gathered into calendar periods
+// (buckets) and into series (one total, one per task at a depth, or one per source task), with a
+// total per bucket. The burn chart and the burn table draw it; every failure of a burn report
+// happens here, before anything is drawn.
 #pragma once
 
 #include <cstdint>

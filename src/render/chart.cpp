@@ -4,6 +4,7 @@
 
 #include "plot/figure.hpp"
 #include "plot/text.hpp"
+#include "render/day_shading.hpp"
 #include "render/row_drawing.hpp"
 #include "render/style.hpp"
 #include "render/text.hpp"
@@ -147,6 +148,7 @@ plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& o
     _draw_date_line(bar_pane, options.date_line, options.date_line_color);
     for (int i = 1; i < n; i += 2)
         _row_band(bar_pane, i, style);
+    shade_days_off(bar_pane, config, scale, y_low, y_high, bar_width_in, options.dpi);
     for (const Row& row : rows) {
         _draw_row(label_pane, bar_pane, row, style, layout.indent_step, layout.left_margin_frac);
     }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "render/chart.hpp"
+#include "render/day_shading.hpp"
 #include "render/row_drawing.hpp"
 #include "render/style.hpp"
 #include "render/text.hpp"
@@ -213,6 +214,9 @@ plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartC
     _draw_date_line(bar_pane, options.date_line, options.date_line_color);
     for (int i = 1; i < n; i += 2)
         _row_band(bar_pane, i, style);
+    // The planned plan's calendar, as its style; else the actual plan's.
+    shade_days_off(bar_pane, planned.calendar ? planned : actual, scale, y_low, y_high,
+                   bar_width_in, options.dpi);
     for (const CompareRow& row : rows) {
         _draw_compare_row(label_pane, bar_pane, row, style, layout.indent_step,
                           layout.left_margin_frac, page.width);

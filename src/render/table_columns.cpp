@@ -181,9 +181,12 @@ FieldValue _task_field_value(const Task& task, const std::string& field) {
     if (field == "is_parent")
         return Json(task.is_parent());
     auto found = task.fields.find(field);
-    if (found == task.fields.end())
-        return std::monostate{};
-    return of_json(*found);
+    if (found != task.fields.end())
+        return of_json(*found);
+    // Computed columns: a task's own field of the same name, above, wins.
+    if (field == "working_days" && task.working_days)
+        return Json(*task.working_days);
+    return std::monostate{};
 }
 
 std::string _format_table_value(const FieldValue& value) {

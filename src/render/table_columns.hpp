@@ -48,6 +48,8 @@ std::string _default_table_title(const std::string& field);
 std::vector<ColumnRecord> _resolve_table_columns(const ResolvedStyle& style,
                                                  bool include_offset = false);
 
+// A task's value for a column: its model fields by name, else its extra fields, else a
+// computed column (working_days).
 FieldValue _task_field_value(const Task& task, const std::string& field);
 // Cell text of a raw value: ISO dates, true/false, compact JSON for arrays and objects.
 std::string _format_table_value(const FieldValue& value);

@@ -6,6 +6,7 @@ namespace quorvane::detail {
 
 // The bar pane of a Gantt or compare chart.
 inline constexpr double Z_ROW_BAND = 0;
+inline constexpr double Z_SHADE = 0.5;  // days off of the calendar, over the row bands
 inline constexpr double Z_GRID = 1;
 inline constexpr double Z_DATE_LINE = 2.2;
 inline constexpr double Z_PLANNED_BAR = 2.8;  // compare chart: outlines below the fills

@@ -6,22 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "quorvane/models.hpp"
 #include "quorvane/types.hpp"
 
 namespace quorvane::schedule {
 
 // Days off: [first, end) with an optional name (shown as the band's title in SVG).
-struct Holiday {
-    Date first{};
-    Date end{};  // exclusive
-    std::string name{};
-};
+using Holiday = quorvane::Holiday;
 
+// Every answer costs whole weeks plus a binary search over the merged holidays: O(log H) per
+// call, whatever the distance.
 class WorkCalendar {
   public:
     // Every day works: the calendar of a plan that gives none.
     WorkCalendar() = default;
     // workdays[0] is Monday ... workdays[6] Sunday. Holidays in any order, may overlap.
+    // Counting forward or back on a calendar without a working day fails.
     WorkCalendar(std::array<bool, 7> workdays, std::vector<Holiday> holidays);
 
     // True for the calendar of a plan without one: every day is a working day.
@@ -44,9 +44,37 @@ class WorkCalendar {
     // Sorted by first day.
     const std::vector<Holiday>& holidays() const { return holidays_; }
 
+    // The runs of consecutive days off within [from, to), in order, each cut to that range.
+    // A run's name joins the names of the holidays it meets ("" for a plain weekend).
+    std::vector<Holiday> days_off(const Date& from, const Date& to) const;
+
   private:
+    // Working weekdays in [epoch, x) for a day number x, holidays not counted (negative
+    // before the epoch).
+    long weekday_count(long x) const;
+    // The least day number y with weekday_count(y) >= t.
+    long weekday_inverse(long t) const;
+    // Working days in [epoch, x), holidays taken off.
+    long work_count(long x) const;
+    // The least day number y with work_count(y) >= t.
+    long work_inverse(long t) const;
+    // Day number to date; fails like the other date arithmetic beyond the years 1 to 9999.
+    Date to_date(const Date& from, long x) const;
+
     std::array<bool, 7> workdays_{true, true, true, true, true, true, true};
     std::vector<Holiday> holidays_{};
+    // Working weekdays before each weekday of a week (Monday first); [7] is a whole week.
+    std::array<long, 8> week_prefix_{0, 1, 2, 3, 4, 5, 6, 7};
+    // The holidays merged into disjoint sorted ranges of day numbers [first, end), with
+    // the working weekdays each takes off and the sum of those before it.
+    std::vector<long> off_first_{};
+    std::vector<long> off_end_{};
+    std::vector<long> off_before_{};
+    // work_count at the first day of each merged range: non-decreasing, searched by inverse.
+    std::vector<long> count_at_first_{};
 };
+
+// The calendar of a plan: its own, or every day working when it gives none.
+WorkCalendar calendar_of(const ChartConfig& config);
 
 }  // namespace quorvane::schedule

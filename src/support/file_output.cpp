@@ -129,6 +129,13 @@ void write_text_atomically(const std::string& path, std::string_view data) {
     });
 }
 
+std::string parent_folder(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return "";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 std::string read_file(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {

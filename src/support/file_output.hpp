@@ -34,4 +34,7 @@ inline constexpr std::size_t MAX_INPUT_BYTES = std::size_t{256} << 20;
 // read (a directory, no permission).
 std::string read_file(const std::string& path);
 
+// The folder of a file path: "plans" for "plans/a.json", "/" for "/a.json", "" for "a.json".
+std::string parent_folder(const std::string& path);
+
 }  // namespace quorvane::support

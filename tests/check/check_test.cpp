@@ -189,6 +189,30 @@ const Case CASES[] = {
      R"({"style": {"major_tick": "month"}, "tasks": [{"name": "A task whose name takes a good half of the width",
        "start": "2024-01-10", "end": "2024-12-20"}]})",
      {R"(style.major_tick: "month" draws 13 tick labels on a bar pane of at most 8.80 in, one per 0.68 in or less, and each is 0.66 in wide; they would overlap, so only some are shown (try "quarter"))"}},
+    // Monday to Friday with a named and an unnamed holiday.
+    {"StartOnADayOff",
+     R"({"calendar": {"workdays": ["mon","tue","wed","thu","fri"], "holidays": [
+       {"date": "2025-12-25", "name": "Christmas"}, "2025-12-31"]}, "tasks": [
+       {"name": "Weekend", "start": "2025-12-20", "duration": "2wd"},
+       {"name": "Xmas", "start": "2025-12-25", "end": "2025-12-30"},
+       {"name": "Eve", "start": "2025-12-31", "end": "2026-01-02"},
+       {"name": "Monday", "start": "2025-12-22", "end": "2025-12-23"},
+       {"id": "w", "name": "Chained", "end": "2025-12-27"},
+       {"name": "After", "not_before": "w", "duration": "1wd"}]})",
+     {R"(tasks[0] "Weekend": starts on Saturday 2025-12-20, not a working day)",
+      R"(tasks[1] "Xmas": starts on 2025-12-25, a holiday ("Christmas"), not a working day)",
+      R"(tasks[2] "Eve": starts on 2025-12-31, a holiday, not a working day)",
+      R"(tasks[4] "Chained": end without a start: it draws no bar)"}},
+    {"WorkingDaysWithoutACalendar",
+     R"({"tasks": [{"name": "Build", "start": "2025-01-06", "duration": "5 WD"},
+       {"name": "Test", "start": "2025-01-06", "duration": "5d"}]})",
+     {R"(tasks[0] "Build": duration "5 WD" counts working days, but the plan has no calendar: every day counts as one)"}},
+    {"CalendarKeyTypo",
+     R"({"calendar": {"workday": ["mon"], "holiday_file": "x.ics", "colour": "red"}, "tasks": [)" +
+         OK + "]}",
+     {R"(calendar: unknown key "workday" (did you mean "workdays"?))",
+      R"(calendar: unknown key "holiday_file" (did you mean "holidays_file"?))",
+      R"(calendar: unknown key "colour")"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, Findings, ::testing::ValuesIn(CASES),
@@ -273,6 +297,7 @@ TEST(Check, SchemaAndReaderAgreeOnKeys) {
     EXPECT_EQ(keys(schema.at("$defs").at("task")), list(quorvane::detail::KNOWN_TASK_KEYS));
     EXPECT_EQ(keys(schema.at("$defs").at("style")), list(quorvane::detail::STYLE_KEYS));
     EXPECT_EQ(keys(schema.at("$defs").at("arrow")), list(quorvane::detail::ARROW_KEYS));
+    EXPECT_EQ(keys(schema.at("$defs").at("calendar")), list(quorvane::detail::CALENDAR_KEYS));
 }
 
 }  // namespace

@@ -40,6 +40,16 @@ BROKEN = [
     ("column entry a number", {"style": {"table_columns": [5]}}, ["style", "table_columns", 0]),
     ("arrow without to", {"arrows": [{"from": "a"}]}, ["arrows", 0]),
     ("arrow id an object", {"arrows": [{"from": {}, "to": "b"}]}, ["arrows", 0, "from"]),
+    ("calendar not an object", {"calendar": ["mon"]}, ["calendar"]),
+    ("unknown calendar key", {"calendar": {"workday": ["mon"]}}, ["calendar"]),
+    ("day name in full", {"calendar": {"workdays": ["monday"]}}, ["calendar", "workdays", 0]),
+    ("no working day", {"calendar": {"workdays": []}}, ["calendar", "workdays"]),
+    ("holiday range without end", {"calendar": {"holidays": [{"start": "2025-12-24"}]}},
+     ["calendar", "holidays", 0]),
+    ("holiday a number", {"calendar": {"holidays": [20251225]}}, ["calendar", "holidays", 0]),
+    ("shade a text", {"calendar": {"shade": "yes"}}, ["calendar", "shade"]),
+    ("working-day unit misspelt", {"tasks": [{"name": "A", "duration": "5wds"}]},
+     ["tasks", 0, "duration"]),
 ]
 
 # Plans the reader accepts that must stay valid: the forms the README documents.
@@ -52,6 +62,11 @@ VALID = [
                                           "total_level": 0, "display_factor": "0.001"}]}},
     {"arrows": [{"from": 1, "to": "b", "color": "red", "label": "after"}]},
     {"style": {"major_tick": "auto", "minor_tick": " Auto "}},
+    {"calendar": {"workdays": ["MON", "Tue", "wed"], "shade": False, "holidays_file": "uk.ics",
+                  "holidays": ["2025-12-25", {"date": "2025-12-26", "name": "Boxing Day"},
+                               {"start": "2025-12-24", "end": "2026-01-02", "name": "Closure"}]},
+     "tasks": [{"name": "A", "duration": "5wd"}, {"name": "B", "duration": " 2 WorkDays "},
+               {"name": "C", "duration": "1 workday"}]},
 ]
 
 

@@ -100,6 +100,63 @@ TEST_F(CheckCli, ReadFailuresAreTheRenderersMessages) {
     EXPECT_FALSE(fs::exists(dir_ / "out.png"));
 }
 
+// Calendar mistakes: the read failures name the key, its path and the file; what still draws
+// is a finding. A relative holidays_file is found beside the plan, wherever the command runs.
+TEST_F(CheckCli, CalendarFailuresAndFindings) {
+    fs::create_directory(dir_ / "plans");
+    write("plans/days-off.ics",
+          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:1\r\n"
+          "DTSTART;VALUE=DATE:20250101\r\nSUMMARY:New Year\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    write("plans/garbled.ics",
+          "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:soon\r\n"
+          "SUMMARY:Party\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    write("plans/ok.json", R"({"calendar": {"workdays": ["mon","tue","wed","thu","fri"],
+        "holidays_file": "days-off.ics"}, "tasks": [
+        {"name": "A", "start": "2025-01-01", "duration": "3wd"}]})");
+    write("plans/fry.json", R"({"calendar": {"workdays": ["mon", "fry"]}, "tasks": ["A"]})");
+    write("plans/lost.json", R"({"calendar": {"holidays_file": "lost.ics"}, "tasks": ["A"]})");
+    write("plans/garbled.json",
+          R"({"calendar": {"holidays_file": "garbled.ics"}, "tasks": ["A"]})");
+    write("plans/day.json",
+          R"({"calendar": {"holidays": ["2025-01-01", "1 Jan 2025"]}, "tasks": ["A"]})");
+    write("plans/none.json", R"({"calendar": {"workdays": []}, "tasks": ["A"]})");
+    write("plans/plain.json",
+          R"({"tasks": [{"name": "A", "start": "2025-01-06", "duration": "3wd"}]})");
+
+    Result ok = run("--check plans/ok.json");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(
+        ok.out,
+        "plans/ok.json: tasks[0] \"A\": starts on 2025-01-01, a holiday (\"New Year\"), not a "
+        "working day\nplans/ok.json: 1 warning\n");
+    Result plain = run("--check plans/plain.json");
+    EXPECT_EQ(
+        plain.out,
+        "plans/plain.json: tasks[0] \"A\": duration \"3wd\" counts working days, but the plan "
+        "has no calendar: every day counts as one\nplans/plain.json: 1 warning\n");
+
+    const std::pair<const char*, std::string> failures[] = {
+        {"plans/fry.json",
+         "calendar.workdays[1]: unknown day 'fry' (use mon, tue, wed, thu, fri, sat or sun)"},
+        {"plans/lost.json", "calendar.holidays_file: No such file or directory: 'plans/lost.ics'"},
+        {"plans/garbled.json",
+         "calendar.holidays_file: 'plans/garbled.ics': event 'Party' has no readable DTSTART"},
+        {"plans/day.json",
+         "calendar.holidays[1]: date '1 Jan 2025' does not match format '%Y-%m-%d'"},
+        {"plans/none.json", "calendar.workdays: no working day: nothing could be scheduled"},
+    };
+    for (const auto& [plan, reason] : failures) {
+        const std::string line =
+            "error: failed to parse " + std::string(plan) + ": " + reason + "\n";
+        Result checked = run(std::string("--check ") + plan);
+        EXPECT_EQ(checked.status, 1) << plan;
+        EXPECT_EQ(checked.err, line);
+        Result rendered = run(std::string(plan) + " out.png");
+        EXPECT_EQ(rendered.err, line);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "out.png"));
+}
+
 TEST_F(CheckCli, UsageErrors) {
     for (const char* args : {"--check", "--check clean.json out.png", "--strict clean.json out.png",
                              "--strict --check"}) {

@@ -2,6 +2,7 @@
 // vector files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,78 @@ TEST(DocumentTitle, SavedSvgHoldsOneTitleElement) {
 
     save(titled(""), dir.file("u.svg"), 72);
     EXPECT_EQ(read_all(dir.file("u.svg")).find("<title>"), std::string::npos);
+}
+
+TEST(ShapeTitles, TitledRectanglesCarryTheirTitleInSvgOnly) {
+    TempDir dir;
+    Figure fig{.width = 2, .height = 1, .background = "white"};
+    Pane& pane = fig.add_pane(pane_by_edges(0, 1, 0, 1));
+    pane.axis_on = false;
+    // Partly outside the pane, so that Cairo clips it; one without a title between.
+    pane.add(Rect{.x = -0.2,
+                  .y = 0,
+                  .w = 0.4,
+                  .h = 1,
+                  .face = "#6A7F99",
+                  .alpha = 0.5,
+                  .title = "Boxing Day <26th> & more"});
+    pane.add(Rect{.x = 0.4, .y = 0, .w = 0.1, .h = 1, .face = "#336699"});
+    pane.add(Rect{.x = 0.6, .y = 0, .w = 0.1, .h = 1, .face = "#FF0000", .title = "Two"});
+    pane.add(Rect{.x = 0.8, .y = 0, .w = 0.1, .h = 1, .face = "none", .title = "Unfilled"});
+    fig.document_title = "Plan";
+    save(fig, dir.file("t.svg"), 72);
+    std::string svg = read_all(dir.file("t.svg"));
+    EXPECT_EQ(svg.find("0.654321"), std::string::npos) << "a stand-in colour was left";
+    std::size_t first = svg.find("<title>Boxing Day &lt;26th&gt; &amp; more</title></path>");
+    ASSERT_NE(first, std::string::npos) << svg;
+    std::size_t start = svg.rfind("<path", first);
+    EXPECT_NE(svg.substr(start, first - start)
+                  .find("fill:rgb(41.5686%,49.8039%,60%);"
+                        "fill-opacity:0.5;"),
+              std::string::npos);
+    std::size_t second = svg.find("<title>Two</title></path>");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_LT(first, second);
+    EXPECT_NE(svg.find("fill:rgb(100%,0%,0%);fill-opacity:1;", svg.rfind("<path", second)),
+              std::string::npos);
+    EXPECT_EQ(svg.find("Unfilled"), std::string::npos);
+    EXPECT_EQ(svg.find("<title>Plan</title>"), svg.find("<title>"));  // the document's first
+
+    // The same picture without titles is written as before, and PDF knows no titles.
+    for (Artist& a : pane.artists)
+        std::get<Rect>(a).title.clear();
+    save(fig, dir.file("u.svg"), 72);
+    std::string plain = read_all(dir.file("u.svg"));
+    EXPECT_EQ(plain.find("<title>", plain.find("<title>Plan</title>") + 1), std::string::npos);
+    save(fig, dir.file("u.pdf"), 72);
+}
+
+TEST(ShapeTitles, EditedWhereverThePiecesSplit) {
+    std::vector<ShapeTitle> shapes{{"A", {1, 0, 0, 1}}, {"B & C", {0, 0, 1, 0.25}}};
+    auto key = [](std::size_t i) {
+        Color c = shape_title_key(i);
+        char text[96];
+        std::snprintf(text, sizeof text, "fill:rgb(%g%%,%g%%,%g%%);fill-opacity:0.654321;",
+                      c.r * 100, c.g * 100, c.b * 100);
+        return std::string(text);
+    };
+    const std::string svg = "<svg width=\"1\">\n<path style=\" stroke:none;" + key(1) +
+                            "\" d=\"M 1 1\"/>\n<rect style=\"" + key(0) +
+                            "stroke:none;\"/>\n<path style=\"fill:rgb(1%,0%,97%);"
+                            "fill-opacity:0.654321;\" d=\"M 2 2\"/>\n</svg>\n";
+    const std::string want =
+        "<svg width=\"1\">\n<path style=\" stroke:none;fill:rgb(0%,0%,100%);fill-opacity:0.25;\" "
+        "d=\"M 1 1\"><title>B &amp; C</title></path>\n<rect style=\"fill:rgb(100%,0%,0%);"
+        "fill-opacity:1;stroke:none;\"><title>A</title></rect>\n<path style=\"fill:rgb(1%,0%,"
+        "97%);fill-opacity:0.654321;\" d=\"M 2 2\"/>\n</svg>\n";
+    for (std::size_t piece = 1; piece <= svg.size(); piece += 7) {
+        SvgTitleInserter inserter("", &shapes);
+        std::string out;
+        for (std::size_t at = 0; at < svg.size(); at += piece)
+            out += inserter.feed(std::string_view(svg).substr(at, piece));
+        out += inserter.finish();
+        EXPECT_EQ(out, want) << "pieces of " << piece;
+    }
 }
 
 }  // namespace

@@ -157,6 +157,52 @@ TEST(BurnMatrix, WorkedExamplesProrateExactly) {
     }
 }
 
+TEST(BurnMatrix, CalendarSpreadsOverWorkingDaysOnly) {
+    // Monday to Friday, Wednesday 1 January 2025 a holiday.
+    const std::string calendar =
+        R"("calendar": {"workdays": ["mon","tue","wed","thu","fri"], "holidays": ["2025-01-01"]}, )";
+    struct Case {
+        std::string what;
+        std::string dates;
+        std::string period;
+        Texts labels;
+        Texts values;
+    };
+    const std::vector<Case> cases = {
+        // Mon 30 Dec to Mon 6 Jan: the 30th, 31st, 2nd and 3rd work.
+        {"over a holiday and a weekend",
+         R"(, "start": "2024-12-30", "end": "2025-01-06")",
+         "day",
+         {"2024-12-30", "2024-12-31", "2025-01-01", "2025-01-02", "2025-01-03", "2025-01-04",
+          "2025-01-05"},
+         {"100", "100", "0", "100", "100", "0", "0"}},
+        {"across months and years",
+         R"(, "start": "2024-12-30", "end": "2025-01-06")",
+         "month",
+         {"2024-12", "2025-01"},
+         {"200", "200"}},
+        // Nothing in its span works: every day of it takes a share, as without a calendar.
+        {"a weekend-only task",
+         R"(, "start": "2025-01-04", "end": "2025-01-06")",
+         "day",
+         {"2025-01-04", "2025-01-05"},
+         {"200", "200"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BurnMatrix m =
+            _build_burn_matrix(plan(one_task("400", c.dates, calendar)), "cost", c.period);
+        EXPECT_EQ(labels(m), c.labels);
+        EXPECT_EQ(amounts(m.totals), c.values);
+    }
+    // A milestone on a holiday keeps its amount on its day.
+    BurnMatrix m = _build_burn_matrix(
+        plan("{" + calendar +
+             R"("tasks": [{"name": "M", "milestone": true, "date": "2025-01-01", "cost": 9}]})"),
+        "cost", "day");
+    EXPECT_EQ(amounts(m.totals), Texts{"9"});
+}
+
 TEST(BurnMatrix, UnevenSplitShowsRoundedAndSumsBeforeRounding) {
     BurnMatrix m = _build_burn_matrix(
         plan(one_task("1000", R"(, "start": "2024-01-31", "end": "2024-02-03")")));

@@ -256,6 +256,28 @@ TEST(RowTableCell, FieldValuesAndTheirTexts) {
     EXPECT_EQ(_default_table_title("milestone_date"), _default_table_title("date"));
 }
 
+TEST(RowTableCell, WorkingDaysColumn) {
+    // Monday to Friday, 1 January a holiday; the parent spans its children.
+    const std::string tasks = R"("tasks": [
+        {"name": "P", "children": [{"name": "A", "start": "2024-12-30", "duration": "3wd"},
+                                   {"name": "B", "start": "2025-01-03", "end": "2025-01-07"}]},
+        {"name": "Own", "working_days": "ten", "start": "2025-01-06", "end": "2025-01-08"},
+        {"name": "M", "milestone": true, "date": "2025-01-06"},
+        {"name": "Reversed", "start": "2025-01-08", "end": "2025-01-06"},
+        {"name": "Undated"}]})";
+    ColumnRecord record{.field = "working_days", .title = _default_table_title("working_days")};
+    EXPECT_EQ(record.title, "Working Days");
+    ChartConfig calendar = plan(
+        R"({"calendar": {"workdays": ["mon","tue","wed","thu","fri"], "holidays": ["2025-01-01"]},)" +
+        tasks);
+    EXPECT_EQ(column_cells(_prepare_rows(calendar, 0), record),
+              (std::vector<std::string>{"5", "3", "2", "ten", "0", "0", ""}));
+    // Without a calendar every day counts.
+    ChartConfig plain = plan("{" + tasks);
+    EXPECT_EQ(column_cells(_prepare_rows(plain, 0), record),
+              (std::vector<std::string>{"8", "3", "4", "ten", "0", "0", ""}));
+}
+
 TEST(RowTableCell, NumberingOfDeeperRows) {
     ChartConfig config = plan(R"({"tasks": ["one", "two", {"name": "three", "children": [
         "a", {"name": "b", "children": ["x"]}]}]})");
