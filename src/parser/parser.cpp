@@ -6,6 +6,7 @@
 
 #include "parser/schedule.hpp"
 #include "quorvane/quorvane.hpp"
+#include "schedule/network.hpp"
 #include "support/date_reader.hpp"
 #include "support/file_output.hpp"
 #include "support/json.hpp"
@@ -144,10 +145,14 @@ Style _parse_style(const Json& data) {
     take("table_show_markers", style.table_show_markers);
     take("tick_position", style.tick_position);
     take("table_columns", style.table_columns);
+    take("draw_links", style.draw_links);
+    take("critical_path", style.critical_path);
+    take("critical_color", style.critical_color);
     return style;
 }
 
-Task _parse_task(const Json& data, const std::string& date_format, int depth) {
+Task _parse_task(const Json& data, const std::string& date_format, int depth,
+                 const schedule::WorkCalendar& calendar) {
     // Parsed text is bounded by the JSON depth limit already; this guards values built in code.
     constexpr int MAX_TASK_DEPTH = 1000;
     if (depth > MAX_TASK_DEPTH) {
@@ -186,9 +191,18 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth) {
     if (const Json* v = member(data, "end"))
         task.end = _parse_date(*v, date_format);
     if (task.start && task.duration_spec && !task.end) {
-        task.end = _apply_duration(*task.start, *task.duration_spec);
+        Duration duration = _parse_duration(Json(*task.duration_spec));
+        task.end = _shift(*task.start, duration, calendar);
+        task.applied_duration = duration;
         task.duration_spec.reset();
     }
+    if (const Json* v = given(data, "after"))
+        task.links = schedule::read_links(*v, task.name);
+    if (!task.links.empty() && !task.not_before.is_null()) {
+        task.links.push_back(Link{.task = task.not_before, .from_not_before = true});
+    }
+    if (const Json* v = given(data, "deadline"))
+        task.deadline = schedule::read_deadline(*v, date_format, task.name);
     if (task.milestone) {
         if (const Json* v = member(data, "date")) {
             task.milestone_date = _parse_date(*v, date_format);
@@ -199,7 +213,7 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth) {
         }
     }
     for (const Json& child : array_member(data, "children", "task ")) {
-        task.children.push_back(_parse_task(child, date_format, depth + 1));
+        task.children.push_back(_parse_task(child, date_format, depth + 1, calendar));
     }
     for (const auto& [key, value] : data.items()) {
         if (!is_known_task_key(key))
@@ -212,10 +226,12 @@ void _collect_tasks(std::vector<Task>& tasks, std::vector<Task*>& collected, Tas
     collect(tasks, collected, mapping);
 }
 
-}  // namespace detail
+// The calendar the plan's dates are counted on: every day works until plans can name one.
+schedule::WorkCalendar plan_calendar(const Json& /*data*/) {
+    return schedule::WorkCalendar{};
+}
 
-ChartConfig parse_chart(const Json& data) {
-    using namespace detail;
+ChartConfig _parse_chart(const Json& data, const schedule::WorkCalendar& calendar) {
     if (!data.is_object()) {
         throw Error("the description must be a JSON object, not " + kind_name(data));
     }
@@ -236,12 +252,12 @@ ChartConfig parse_chart(const Json& data) {
     if (const Json* v = member(data, "style"))
         config.style = _parse_style(*v);
     for (const Json& element : array_member(data, "tasks", "")) {
-        config.tasks.push_back(_parse_task(element, config.date_format, 0));
+        config.tasks.push_back(_parse_task(element, config.date_format, 0, calendar));
     }
     std::vector<Task*> all_tasks;
     TaskIdMap by_id;
     _collect_tasks(config.tasks, all_tasks, by_id);
-    _resolve_not_before(all_tasks, by_id);
+    schedule::schedule_plan(all_tasks, by_id, calendar);
     for (const Json& element : array_member(data, "arrows", "")) {
         if (!element.is_object()) {
             throw Error("an arrow must be an object, not " + kind_name(element));
@@ -265,6 +281,12 @@ ChartConfig parse_chart(const Json& data) {
     if (const Json* v = member(data, "title"))
         config.title = text_of(*v);
     return config;
+}
+
+}  // namespace detail
+
+ChartConfig parse_chart(const Json& data) {
+    return detail::_parse_chart(data, detail::plan_calendar(data));
 }
 
 ChartConfig load_chart(const std::string& path) {

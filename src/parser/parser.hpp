@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quorvane/models.hpp"
+#include "schedule/work_calendar.hpp"
 
 namespace quorvane::detail {
 
@@ -15,11 +16,13 @@ namespace quorvane::detail {
 inline constexpr std::array<std::string_view, 14> KNOWN_TASK_KEYS = {
     "id",     "end",      "bold",     "date",      "name",       "color",       "start",
     "marker", "children", "duration", "milestone", "not_before", "description", "marker_size"};
+// Task keys of the planning layer; they also stay in the task's fields as read.
+inline constexpr std::array<std::string_view, 2> PLANNING_TASK_KEYS = {"after", "deadline"};
 // The keys the reader takes from the top level; others are ignored (such as "$schema").
 inline constexpr std::array<std::string_view, 8> TOP_LEVEL_KEYS = {
     "dateformat", "date_format", "start", "end", "title", "style", "tasks", "arrows"};
 // The style keys, in the order of the Style fields; others are ignored.
-inline constexpr std::array<std::string_view, 24> STYLE_KEYS = {"width",
+inline constexpr std::array<std::string_view, 27> STYLE_KEYS = {"width",
                                                                 "row_height",
                                                                 "bar_height",
                                                                 "font_size",
@@ -42,14 +45,21 @@ inline constexpr std::array<std::string_view, 24> STYLE_KEYS = {"width",
                                                                 "table_colorize",
                                                                 "table_show_markers",
                                                                 "tick_position",
-                                                                "table_columns"};
+                                                                "table_columns",
+                                                                "draw_links",
+                                                                "critical_path",
+                                                                "critical_color"};
 // The keys the reader takes from an arrow object; others are ignored.
 inline constexpr std::array<std::string_view, 4> ARROW_KEYS = {"from", "to", "color", "label"};
 
 // Reads a date value (which must be a text) with the description's format.
 Date _parse_date(const Json& value, const std::string& fmt);
 Style _parse_style(const Json& data);
-Task _parse_task(const Json& data, const std::string& date_format, int depth);
+// Durations of tasks with a given start count working days on `calendar`.
+Task _parse_task(const Json& data, const std::string& date_format, int depth,
+                 const schedule::WorkCalendar& calendar = schedule::WorkCalendar{});
+// The whole reading with the dates scheduled on `calendar`, whatever the plan says.
+ChartConfig _parse_chart(const Json& data, const schedule::WorkCalendar& calendar);
 
 // Every task in pre-order, and the id map (keys from support::id_key; a later task in
 // pre-order replaces an earlier one with the same id).

@@ -252,7 +252,10 @@ TEST(Check, StyleKeysAreTheKeysTheReaderTakes) {
                                 s.table_colorize,
                                 s.table_show_markers,
                                 s.tick_position,
-                                s.table_columns};
+                                s.table_columns,
+                                s.draw_links,
+                                s.critical_path,
+                                s.critical_color};
     ASSERT_EQ(fields.size(), quorvane::detail::STYLE_KEYS.size());
     for (std::size_t i = 0; i < fields.size(); ++i)
         EXPECT_EQ(fields[i], Json(static_cast<int>(i) + 1)) << quorvane::detail::STYLE_KEYS[i];
@@ -273,7 +276,10 @@ TEST(Check, SchemaAndReaderAgreeOnKeys) {
     std::set<std::string> top = keys(schema);
     top.erase("$schema");  // an editor's key, which the reader ignores
     EXPECT_EQ(top, list(quorvane::detail::TOP_LEVEL_KEYS));
-    EXPECT_EQ(keys(schema.at("$defs").at("task")), list(quorvane::detail::KNOWN_TASK_KEYS));
+    std::set<std::string> task_keys = list(quorvane::detail::KNOWN_TASK_KEYS);
+    for (auto key : quorvane::detail::PLANNING_TASK_KEYS)
+        task_keys.insert(std::string(key));
+    EXPECT_EQ(keys(schema.at("$defs").at("task")), task_keys);
     EXPECT_EQ(keys(schema.at("$defs").at("style")), list(quorvane::detail::STYLE_KEYS));
     EXPECT_EQ(keys(schema.at("$defs").at("arrow")), list(quorvane::detail::ARROW_KEYS));
 }
