@@ -152,7 +152,7 @@ Style _parse_style(const Json& data) {
 }
 
 Task _parse_task(const Json& data, const std::string& date_format, int depth,
-                 const schedule::WorkCalendar& calendar) {
+                 const schedule::WorkCalendar& calendar, Json* consumed) {
     // Parsed text is bounded by the JSON depth limit already; this guards values built in code.
     constexpr int MAX_TASK_DEPTH = 1000;
     if (depth > MAX_TASK_DEPTH) {
@@ -212,12 +212,22 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
             task.milestone_date = task.end;
         }
     }
-    for (const Json& child : array_member(data, "children", "task ")) {
-        task.children.push_back(_parse_task(child, date_format, depth + 1, calendar));
+    const Json& children = array_member(data, "children", "task ");
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Json* child = consumed != nullptr ? &(*consumed)["children"][i] : nullptr;
+        task.children.push_back(_parse_task(children[i], date_format, depth + 1, calendar, child));
     }
-    for (const auto& [key, value] : data.items()) {
-        if (!is_known_task_key(key))
-            support::append_member(task.fields, key, value);  // keys of an object are unique
+    // Keys of an object are unique: each is appended without a search.
+    if (consumed != nullptr) {
+        for (auto& [key, value] : consumed->items()) {
+            if (!is_known_task_key(key))
+                support::append_member(task.fields, key, std::move(value));
+        }
+    } else {
+        for (const auto& [key, value] : data.items()) {
+            if (!is_known_task_key(key))
+                support::append_member(task.fields, key, value);
+        }
     }
     return task;
 }
@@ -231,7 +241,7 @@ schedule::WorkCalendar plan_calendar(const Json& /*data*/) {
     return schedule::WorkCalendar{};
 }
 
-ChartConfig _parse_chart(const Json& data, const schedule::WorkCalendar& calendar) {
+ChartConfig _parse_chart(const Json& data, const schedule::WorkCalendar& calendar, Json* consumed) {
     if (!data.is_object()) {
         throw Error("the description must be a JSON object, not " + kind_name(data));
     }
@@ -251,8 +261,10 @@ ChartConfig _parse_chart(const Json& data, const schedule::WorkCalendar& calenda
         config.end = _parse_date(*v, config.date_format);
     if (const Json* v = member(data, "style"))
         config.style = _parse_style(*v);
-    for (const Json& element : array_member(data, "tasks", "")) {
-        config.tasks.push_back(_parse_task(element, config.date_format, 0, calendar));
+    const Json& tasks = array_member(data, "tasks", "");
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        Json* element = consumed != nullptr ? &(*consumed)["tasks"][i] : nullptr;
+        config.tasks.push_back(_parse_task(tasks[i], config.date_format, 0, calendar, element));
     }
     std::vector<Task*> all_tasks;
     TaskIdMap by_id;
@@ -292,8 +304,9 @@ ChartConfig parse_chart(const Json& data) {
 ChartConfig load_chart(const std::string& path) {
     // The text is released once parsed: a large plan holds its tree and its models, not
     // also its bytes.
+    // Nor its tree: the tasks' extra fields are moved out of it.
     Json json = support::parse_json_text(support::read_file(path));
-    return parse_chart(json);
+    return detail::_parse_chart(json, detail::plan_calendar(json), &json);
 }
 
 }  // namespace quorvane

@@ -55,11 +55,15 @@ inline constexpr std::array<std::string_view, 4> ARROW_KEYS = {"from", "to", "co
 // Reads a date value (which must be a text) with the description's format.
 Date _parse_date(const Json& value, const std::string& fmt);
 Style _parse_style(const Json& data);
-// Durations of tasks with a given start count working days on `calendar`.
+// Durations of tasks with a given start count working days on `calendar`. `consumed`, when
+// given, is `data` itself, which the caller gives up: extra fields are moved out of it.
 Task _parse_task(const Json& data, const std::string& date_format, int depth,
-                 const schedule::WorkCalendar& calendar = schedule::WorkCalendar{});
-// The whole reading with the dates scheduled on `calendar`, whatever the plan says.
-ChartConfig _parse_chart(const Json& data, const schedule::WorkCalendar& calendar);
+                 const schedule::WorkCalendar& calendar = schedule::WorkCalendar{},
+                 Json* consumed = nullptr);
+// The whole reading with the dates scheduled on `calendar`, whatever the plan says;
+// `consumed` as for _parse_task.
+ChartConfig _parse_chart(const Json& data, const schedule::WorkCalendar& calendar,
+                         Json* consumed = nullptr);
 
 // Every task in pre-order, and the id map (keys from support::id_key; a later task in
 // pre-order replaces an earlier one with the same id).

@@ -385,6 +385,14 @@ Date unshift(const Date& d, const Duration& by, const WorkCalendar& calendar) {
     return _shift(d, Duration{by.unit, -by.count}, calendar);
 }
 
+// Working days in [from, to), negated when to is earlier: the plain count of days when every
+// day works (a plan without a calendar), which the floats of every plan ask for.
+long workdays(const WorkCalendar& calendar, bool every_day, const Date& from, const Date& to) {
+    if (every_day)
+        return support::day_number(to) - support::day_number(from);
+    return calendar.count_workdays(from, to);
+}
+
 void raise_to(std::optional<Date>& bound, const Date& d) {
     if (!bound || *bound < d)
         bound = d;
@@ -533,6 +541,7 @@ Duration length_of(const Task& task, const Date& start, const Date& finish) {
 void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                    const WorkCalendar& calendar, const Early& early) {
     const std::size_t n = net.size();
+    const bool every_day = calendar.every_day_works();
     std::optional<Date> project_finish;
     for (std::size_t x = 0; x < n; ++x) {
         if (early.finish[x])
@@ -630,7 +639,8 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                     least = f;
             });
         }
-        long total = least ? *least : calendar.count_workdays(*early.start[x], *late_start[x]);
+        long total =
+            least ? *least : workdays(calendar, every_day, *early.start[x], *late_start[x]);
         std::optional<long> free;
         for (std::uint32_t k = net.out_first[x]; k < net.out_first[x + 1]; ++k) {
             const Edge& e = net.edges[net.out_list[k]];
@@ -642,12 +652,12 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                 e.type == LinkType::finish_start || e.type == LinkType::finish_finish;
             bool to_start = e.type == LinkType::finish_start || e.type == LinkType::start_start;
             Date from = shift(from_finish ? *early.finish[x] : *early.start[x], e.lag, calendar);
-            long gap = calendar.count_workdays(from, to_start ? *s_start : *s_finish);
+            long gap = workdays(calendar, every_day, from, to_start ? *s_start : *s_finish);
             net.tasks[e.succ]->links[e.link].slack = gap;
             free = free ? std::min(*free, gap) : gap;
         }
         if (!free)
-            free = calendar.count_workdays(*early.finish[x], *project_finish);
+            free = workdays(calendar, every_day, *early.finish[x], *project_finish);
         a.total_float = total;
         a.free_float = std::min(*free, total);
         a.critical = total <= 0;
@@ -670,6 +680,30 @@ const char* link_type_name(LinkType type) {
     return "FS";
 }
 
+namespace {
+
+// The usual lags ("3d", "-2wd", "+1d") read without the duration pattern; nullopt for
+// anything else, which the pattern then reads.
+std::optional<Duration> quick_lag(const std::string& text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    std::size_t digits = i;
+    long count = 0;
+    while (i < text.size() && i - digits < 7 && text[i] >= '0' && text[i] <= '9')
+        count = count * 10 + (text[i++] - '0');
+    if (i == digits)
+        return std::nullopt;
+    std::string_view unit = std::string_view(text).substr(i);
+    if (unit != "d" && unit != "wd")
+        return std::nullopt;
+    return Duration{unit == "d" ? DurationUnit::days : DurationUnit::workdays,
+                    negative ? -count : count};
+}
+
+}  // namespace
+
 Duration read_lag(const Json& value) {
     if (value.is_number_integer()) {
         long count =
@@ -680,6 +714,8 @@ Duration read_lag(const Json& value) {
     }
     if (!value.is_string())
         throw Error("a lag must be a text or a whole number");
+    if (auto quick = quick_lag(value.get_ref<const std::string&>()))
+        return *quick;
     std::string text = support::strip(value.get<std::string>());
     bool negative = false;
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
