@@ -426,13 +426,14 @@ void settle(const Network& net, std::uint32_t x, Early& early) {
     });
 }
 
-void place(Task& task, const Date& start, const WorkCalendar& calendar) {
+// `duration`: the task's duration_spec, read.
+void place(Task& task, const Date& start, const std::optional<Duration>& duration,
+           const WorkCalendar& calendar) {
     task.start = start;
     if (task.milestone && !task.milestone_date)
         task.milestone_date = start;
-    if (task.duration_spec) {
-        Duration duration = _parse_duration(Json(*task.duration_spec));
-        task.end = shift(start, duration, calendar);
+    if (duration) {
+        task.end = shift(start, *duration, calendar);
         task.applied_duration = duration;
         task.duration_spec.reset();
     }
@@ -492,6 +493,11 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
         bool given = task.milestone ? task.milestone_day().has_value() : task.start.has_value();
         if (!given) {
             bool has_duration = task.duration_spec.has_value();
+            std::optional<Duration> duration;
+            auto read_duration = [&] {
+                if (has_duration && !duration)
+                    duration = _parse_duration(Json(*task.duration_spec));
+            };
             bool sized = has_duration || task.milestone;
             bool by_own = own_links[x] && (sized || !task.is_parent());
             bool inherits = sized && (inherited_start[x] || inherited_end[x]);
@@ -510,16 +516,19 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                 if (end && task.milestone) {
                     raise_to(start, *end);
                 } else if (end && has_duration) {
-                    Duration duration = _parse_duration(Json(*task.duration_spec));
-                    raise_to(start, unshift(*end, duration, calendar));
+                    read_duration();
+                    raise_to(start, unshift(*end, *duration, calendar));
                 }
                 if (start) {
-                    place(task, task.milestone ? *start : calendar.next_workday(*start), calendar);
+                    read_duration();
+                    place(task, task.milestone ? *start : calendar.next_workday(*start), duration,
+                          calendar);
                 }
             } else if (has_legacy) {
                 if (!legacy[x])
                     throw Error(unresolved_not_before(task));
-                place(task, *legacy[x], calendar);
+                read_duration();
+                place(task, *legacy[x], duration, calendar);
             }
         }
         settle(net, x, early);
@@ -557,7 +566,7 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
         if (v % 2 == 1) {
             std::optional<Date> fb = project_finish;
             std::optional<Date> sb;
-            if (task.deadline)
+            if (task.deadline && *task.deadline < support::LAST_DATE)
                 lower_to(fb, support::add_days(*task.deadline, 1));
             if (std::uint32_t p = net.parent[x]; p != NONE) {
                 if (finish_bound[p])
@@ -779,7 +788,17 @@ void schedule_plan(const std::vector<Task*>& all_tasks, const detail::TaskIdMap&
                 settle(net, v / 2, early);
         }
     }
-    backward_pass(net, order, calendar, early);
+    // Late dates can fall outside the calendar's years (a given start far before what its
+    // links allow); the plan then has no analysis rather than failing to read.
+    try {
+        backward_pass(net, order, calendar, early);
+    } catch (const Error&) {
+        for (Task* task : all_tasks) {
+            task->analysis = TaskAnalysis{};
+            for (Link& link : task->links)
+                link.slack.reset();
+        }
+    }
 }
 
 }  // namespace quorvane::schedule

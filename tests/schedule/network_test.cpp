@@ -268,6 +268,17 @@ TEST(Network, FailuresNameTheTaskAndTheKey) {
     }
 }
 
+TEST(Network, LateDatesBeforeTheFirstYearLeaveThePlanReadableWithoutAnalysis) {
+    // Given starts break every not_before link: the late dates run back past year 1.
+    ChartConfig config = read(R"({"tasks": [
+        {"id": "a", "name": "A", "start": "0001-01-01", "end": "0001-12-31"},
+        {"id": "b", "name": "B", "not_before": "a", "start": "0001-01-01", "end": "0001-12-31"},
+        {"name": "C", "not_before": "b", "start": "0001-01-01", "end": "0001-12-31"}]})");
+    EXPECT_EQ(iso(config.tasks[2].start), "0001-01-01");
+    for (const Task& t : config.tasks)
+        EXPECT_FALSE(t.analysis.total_float) << t.name;
+}
+
 // ---- Random networks against a slow scheduler that relaxes every link until nothing moves.
 
 struct Spec {
