@@ -40,6 +40,15 @@ BROKEN = [
     ("column entry a number", {"style": {"table_columns": [5]}}, ["style", "table_columns", 0]),
     ("arrow without to", {"arrows": [{"from": "a"}]}, ["arrows", 0]),
     ("arrow id an object", {"arrows": [{"from": {}, "to": "b"}]}, ["arrows", 0, "from"]),
+    ("after not a list", {"tasks": [{"name": "A", "after": "b"}]}, ["tasks", 0, "after"]),
+    ("link type", {"tasks": [{"name": "A", "after": [{"task": "b", "type": "XS"}]}]},
+     ["tasks", 0, "after", 0]),
+    ("link lag", {"tasks": [{"name": "A", "after": [{"task": "b", "lag": "2x"}]}]},
+     ["tasks", 0, "after", 0]),
+    ("link without task", {"tasks": [{"name": "A", "after": [{"type": "FS"}]}]},
+     ["tasks", 0, "after", 0]),
+    ("deadline not a text", {"tasks": [{"name": "A", "deadline": 5}]}, ["tasks", 0, "deadline"]),
+    ("critical path not a boolean", {"style": {"critical_path": "yes"}}, ["style", "critical_path"]),
 ]
 
 # Plans the reader accepts that must stay valid: the forms the README documents.
@@ -52,6 +61,11 @@ VALID = [
                                           "total_level": 0, "display_factor": "0.001"}]}},
     {"arrows": [{"from": 1, "to": "b", "color": "red", "label": "after"}]},
     {"style": {"major_tick": "auto", "minor_tick": " Auto "}},
+    {"tasks": [{"id": 1, "name": "A", "start": "2025-01-06", "duration": 3},
+               {"name": "B", "after": [1, {"task": 1, "type": "ss", "lag": "-2 wd"},
+                                       {"task": 1, "type": " FF ", "lag": 3}],
+                "deadline": "2025-02-01"}],
+     "style": {"draw_links": True, "critical_path": False, "critical_color": "red"}},
 ]
 
 
