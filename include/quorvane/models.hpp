@@ -25,6 +25,43 @@ struct Arrow {
     std::optional<std::string> label{};  // label, when given
 };
 
+// The units a duration counts in: calendar days (a week is seven), months, years, or the
+// working days of the plan's calendar.
+enum class DurationUnit { days, months, years, workdays };
+
+struct Duration {
+    DurationUnit unit;
+    long count;  // a lag may be negative
+};
+
+// The four kinds of link: which date of the predecessor constrains which date of the
+// successor (finish-to-start, start-to-start, finish-to-finish, start-to-finish).
+enum class LinkType { finish_start, start_start, finish_finish, start_finish };
+
+// One entry of a task's `after`: the task waits for its predecessor.
+struct Link {
+    Json task{};  // the predecessor's id
+    LinkType type = LinkType::finish_start;
+    Duration lag{DurationUnit::days, 0};
+    bool from_not_before = false;  // the task's not_before, read as one more link
+    // Working days from the date the link allows to the successor's date it constrains, once
+    // both are dated: 0 when the link holds its successor where it is, negative when a given
+    // date breaks it.
+    std::optional<long> slack{};
+};
+
+// What the links and the deadlines make of a task's dates; filled for every task that has
+// dates once the plan is read. Floats count working days.
+struct TaskAnalysis {
+    std::optional<Date> early_start{};
+    std::optional<Date> early_finish{};
+    std::optional<Date> late_start{};
+    std::optional<Date> late_finish{};
+    std::optional<long> total_float{};
+    std::optional<long> free_float{};
+    bool critical = false;
+};
+
 // One task or milestone with its subtasks.
 struct Task {
     std::string name{};
@@ -46,6 +83,12 @@ struct Task {
     // (every day when it gives none); set by the reader once dates are settled, absent when
     // the task has no such dates.
     std::optional<long> working_days{};
+    // Read from `after` (and `not_before` beside it) and `deadline`, which also stay in fields.
+    std::vector<Link> links{};
+    std::optional<Date> deadline{};  // the last day the task's work may take
+    // The duration that gave `end`, kept once applied (the backward pass subtracts it).
+    std::optional<Duration> applied_duration{};
+    TaskAnalysis analysis{};
 
     // A milestone's day: milestone_date, else start (end is not consulted: the reader
     // turns an end-only milestone's end into its milestone_date).
@@ -87,6 +130,9 @@ struct Style {
     Json table_show_markers = true;
     Json tick_position = "top";
     Json table_columns = Json::array();
+    Json draw_links = false;
+    Json critical_path = false;
+    Json critical_color = "#D62728";
 };
 
 // Days off: [first, end), the end excluded like a task's, with an optional name.

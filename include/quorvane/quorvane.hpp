@@ -25,6 +25,9 @@ struct ChartOptions {
     int render_depth = 0;   // 0: every level; 1: top level only; 2: one level of children...
     std::optional<Date> date_line{};  // a dashed vertical line at this date
     std::string date_line_color = DEFAULT_DATE_LINE_COLOR;
+    // Outline critical tasks and their links, and draw each other task's float (as the
+    // style's critical_path does). Gantt charts only.
+    bool critical_path = false;
 };
 
 struct TableOptions {

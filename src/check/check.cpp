@@ -20,6 +20,7 @@
 #include "render/table_columns.hpp"
 #include "render/text.hpp"
 #include "render/time_axis.hpp"
+#include "schedule/network.hpp"
 #include "schedule/work_calendar.hpp"
 #include "support/calendar.hpp"
 #include "support/file_output.hpp"
@@ -32,6 +33,20 @@ namespace {
 using detail::ColumnRecord;
 using detail::Row;
 using support::iso_date;
+
+// The task keys a plan may use: the reader's and the planning layer's.
+constexpr auto TASK_KEYS = [] {
+    std::array<std::string_view, detail::KNOWN_TASK_KEYS.size() + detail::PLANNING_TASK_KEYS.size()>
+        keys{};
+    std::size_t i = 0;
+    for (auto key : detail::KNOWN_TASK_KEYS)
+        keys[i++] = key;
+    for (auto key : detail::PLANNING_TASK_KEYS)
+        keys[i++] = key;
+    return keys;
+}();
+// The keys of a link object in `after`.
+constexpr std::array<std::string_view, 3> LINK_KEYS = {"task", "type", "lag"};
 
 // Tick labels need this much room between them beside their own width, in inches.
 constexpr double TICK_LABEL_GAP_IN = 0.1;
@@ -135,6 +150,7 @@ class Checker {
             check_task(site);
         check_duplicate_ids();
         check_dependencies();
+        check_links();
         check_arrows();
         check_rendering();
         return std::move(findings_);
@@ -224,12 +240,12 @@ class Checker {
         const Task& task = *site.task;
         if (site.json != nullptr && site.json->is_object()) {
             for (const auto& [key, value] : site.json->items()) {
-                if (is_one_of(key, detail::KNOWN_TASK_KEYS) || column_fields_.count(key))
+                if (is_one_of(key, TASK_KEYS) || column_fields_.count(key))
                     continue;
                 // Free fields repeat from task to task: look each name up once.
                 auto [it, fresh] = near_task_key_.try_emplace(key);
                 if (fresh)
-                    it->second = near_key(key, detail::KNOWN_TASK_KEYS);
+                    it->second = near_key(key, TASK_KEYS);
                 if (it->second)
                     add(where_of(site), unknown_key(key, it->second));
             }
@@ -367,6 +383,73 @@ class Checker {
             if (start && target_end && *start < *target_end) {
                 add(where_of(site), "starts " + iso_date(*start) + ", before " + where_of(target) +
                                         ", which it waits for, ends on " + iso_date(*target_end));
+            }
+        }
+    }
+
+    // Links: keys of link objects, FF and SF links that cannot place a start, links that a
+    // given date breaks, deadlines the links cannot meet, and not_before lists.
+    void check_links() {
+        for (const Site& site : sites_) {
+            const Task& task = *site.task;
+            const Json* json = site.json != nullptr && site.json->is_object() ? site.json : nullptr;
+            if (json == nullptr)
+                continue;
+            const Json* not_before = member(*json, "not_before");
+            if (not_before != nullptr && not_before->is_array()) {
+                add(where_of(site), "not_before " + id_text(*not_before) +
+                                        " is a list, but not_before names one task: list "
+                                        "several predecessors in \"after\"");
+            }
+            const Json* after = member(*json, "after");
+            if (after != nullptr && after->is_array())
+                check_link_entries(site, *after);
+            if (task.deadline && task.analysis.total_float && *task.analysis.total_float < 0) {
+                auto finish = task.effective_end();
+                if (finish && support::add_days(*task.deadline, 1) < *finish) {
+                    add(where_of(site),
+                        "the links cannot meet its deadline " + iso_date(*task.deadline) +
+                            ": they finish it on " + iso_date(*finish) + ", total float " +
+                            std::to_string(*task.analysis.total_float) + " working days");
+                }
+            }
+        }
+    }
+
+    void check_link_entries(const Site& site, const Json& after) {
+        const Task& task = *site.task;
+        bool own_start = member(*site.json, "start") != nullptr ||
+                         (task.milestone && member(*site.json, "date") != nullptr);
+        bool sized = task.milestone || member(*site.json, "duration") != nullptr;
+        for (std::size_t i = 0; i < after.size() && i < task.links.size(); ++i) {
+            const Link& link = task.links[i];
+            std::string entry = "after[" + std::to_string(i) + "]";
+            if (after[i].is_object()) {
+                for (const auto& [key, value] : after[i].items()) {
+                    if (is_one_of(key, LINK_KEYS))
+                        continue;
+                    if (auto near = near_key(key, LINK_KEYS))
+                        add(where_of(site), entry + ": " + unknown_key(key, near));
+                }
+            }
+            const Site* pred = referenced(link.task);
+            std::string named = entry + " (" + schedule::link_type_name(link.type) + " from " +
+                                (pred ? where_of(*pred) : id_text(link.task)) + ")";
+            bool on_end =
+                link.type == LinkType::finish_finish || link.type == LinkType::start_finish;
+            if (on_end && !sized && !own_start) {
+                add(where_of(site), named +
+                                        " bounds the task's end, but the task has no "
+                                        "duration: the link does not move its start");
+            }
+            if (own_start && link.slack && *link.slack < 0) {
+                std::string days = std::to_string(-*link.slack);
+                add(where_of(site),
+                    std::string(on_end ? "its end " : "its given start ") +
+                        iso_date(on_end ? *task.effective_end() : *task.effective_start()) +
+                        " breaks " + named + " by " + days +
+                        (days == "1" ? " working day" : " working days") +
+                        ": the tasks before it get negative float");
             }
         }
     }

@@ -169,6 +169,11 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         }
     }
 
+    if (s.critical_path && (s.table || s.burn || s.burn_table || !s.compare.empty())) {
+        err << "error: --critical-path is only supported for Gantt chart output\n";
+        return status(ExitStatus::failure);
+    }
+
     Mode mode = s.burn_table         ? Mode::burn_table
                 : s.burn             ? Mode::burn_chart
                 : s.table && compare ? Mode::compare_table
@@ -192,7 +197,8 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         refuse_to_overwrite(s.output, s.input);
         if (compare)
             refuse_to_overwrite(s.output, s.compare);
-        ChartOptions chart{.dpi = dpi, .render_depth = render_depth};
+        ChartOptions chart{
+            .dpi = dpi, .render_depth = render_depth, .critical_path = s.critical_path};
         if (date_line) {
             chart.date_line = date_line;
             chart.date_line_color = s.date_line_color;

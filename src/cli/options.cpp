@@ -113,6 +113,10 @@ const std::vector<OptionSpec>& options() {
          .help = std::string("Color for --date-line (default: ") + DEFAULT_DATE_LINE_COLOR + ")",
          .text = &Settings::date_line_color,
          .default_value = DEFAULT_DATE_LINE_COLOR},
+        {.flags = "--critical-path",
+         .help = "Outline the critical tasks and their links and draw each other task's float "
+                 "(Gantt chart output only)",
+         .flag = &Settings::critical_path},
         {.flags = "--milestones-only",
          .help = "When used with --table, render only milestone rows",
          .flag = &Settings::milestones_only,

@@ -26,6 +26,7 @@ struct Settings {
     std::string burn_display_factor;
     std::string date_line;
     std::string date_line_color;
+    bool critical_path = false;
     bool milestones_only = false;
     bool no_milestones = false;
     bool check = false;

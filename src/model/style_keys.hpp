@@ -38,7 +38,7 @@ struct StyleKey {
 };
 
 // In the order of the Style fields.
-inline constexpr std::array<StyleKey, 24> STYLE_TABLE = {{
+inline constexpr std::array<StyleKey, 27> STYLE_TABLE = {{
     {"width", &Style::width, StyleKind::size, 0, true, 10000, "figure width in inches"},
     {"row_height", &Style::row_height, StyleKind::size, 0, true, 1000, "inches per chart row"},
     {"bar_height", &Style::bar_height, StyleKind::size, 0, false, 10,
@@ -154,6 +154,28 @@ inline constexpr std::array<StyleKey, 24> STYLE_TABLE = {{
      {},
      {},
      "the columns of tables (default: task, name, description)"},
+    {"draw_links",
+     &Style::draw_links,
+     StyleKind::flag,
+     {},
+     {},
+     {},
+     "draw every link of after (and not_before) as an arrow between the bars' sides"},
+    {"critical_path",
+     &Style::critical_path,
+     StyleKind::flag,
+     {},
+     {},
+     {},
+     "outline the critical tasks and their links, and draw each other task's float as a thin "
+     "line to its late finish (as --critical-path)"},
+    {"critical_color",
+     &Style::critical_color,
+     StyleKind::color,
+     {},
+     {},
+     {},
+     "colour of the critical path"},
 }};
 
 // The style keys, in table order.

@@ -7,6 +7,7 @@
 #include "parser/calendar.hpp"
 #include "parser/schedule.hpp"
 #include "quorvane/quorvane.hpp"
+#include "schedule/network.hpp"
 #include "support/date_reader.hpp"
 #include "support/file_output.hpp"
 #include "support/json.hpp"
@@ -129,7 +130,7 @@ Style _parse_style(const Json& data) {
 }
 
 Task _parse_task(const Json& data, const std::string& date_format, int depth,
-                 const schedule::WorkCalendar& calendar) {
+                 const schedule::WorkCalendar& calendar, Json* consumed) {
     // Parsed text is bounded by the JSON depth limit already; this guards values built in code.
     constexpr int MAX_TASK_DEPTH = 1000;
     if (depth > MAX_TASK_DEPTH) {
@@ -168,9 +169,18 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
     if (const Json* v = member(data, "end"))
         task.end = _parse_date(*v, date_format);
     if (task.start && task.duration_spec && !task.end) {
-        task.end = _apply_duration(*task.start, *task.duration_spec, calendar);
+        Duration duration = _parse_duration(Json(*task.duration_spec));
+        task.end = _shift(*task.start, duration, calendar);
+        task.applied_duration = duration;
         task.duration_spec.reset();
     }
+    if (const Json* v = given(data, "after"))
+        task.links = schedule::read_links(*v, task.name);
+    if (!task.links.empty() && !task.not_before.is_null()) {
+        task.links.push_back(Link{.task = task.not_before, .from_not_before = true});
+    }
+    if (const Json* v = given(data, "deadline"))
+        task.deadline = schedule::read_deadline(*v, date_format, task.name);
     if (task.milestone) {
         if (const Json* v = member(data, "date")) {
             task.milestone_date = _parse_date(*v, date_format);
@@ -180,12 +190,22 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
             task.milestone_date = task.end;
         }
     }
-    for (const Json& child : array_member(data, "children", "task ")) {
-        task.children.push_back(_parse_task(child, date_format, depth + 1, calendar));
+    const Json& children = array_member(data, "children", "task ");
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        Json* child = consumed != nullptr ? &(*consumed)["children"][i] : nullptr;
+        task.children.push_back(_parse_task(children[i], date_format, depth + 1, calendar, child));
     }
-    for (const auto& [key, value] : data.items()) {
-        if (!is_known_task_key(key))
-            support::append_member(task.fields, key, value);  // keys of an object are unique
+    // Keys of an object are unique: each is appended without a search.
+    if (consumed != nullptr) {
+        for (auto& [key, value] : consumed->items()) {
+            if (!is_known_task_key(key))
+                support::append_member(task.fields, key, std::move(value));
+        }
+    } else {
+        for (const auto& [key, value] : data.items()) {
+            if (!is_known_task_key(key))
+                support::append_member(task.fields, key, value);
+        }
     }
     return task;
 }
@@ -226,14 +246,8 @@ void _collect_tasks(std::vector<Task>& tasks, std::vector<Task*>& collected, Tas
     collect(tasks, collected, mapping);
 }
 
-}  // namespace detail
-
-ChartConfig parse_chart(const Json& data) {
-    return parse_chart(data, "");
-}
-
-ChartConfig parse_chart(const Json& data, const std::string& base_folder) {
-    using namespace detail;
+ChartConfig _parse_chart(const Json& data, const std::string& base_folder,
+                         const schedule::WorkCalendar* calendar_given, Json* consumed) {
     if (!data.is_object()) {
         throw Error("the description must be a JSON object, not " + kind_name(data));
     }
@@ -255,14 +269,17 @@ ChartConfig parse_chart(const Json& data, const std::string& base_folder) {
         config.style = _parse_style(*v);
     if (const Json* v = given(data, "calendar"))
         config.calendar = _parse_calendar(*v, config.date_format, base_folder);
-    schedule::WorkCalendar calendar = schedule::calendar_of(config);
-    for (const Json& element : array_member(data, "tasks", "")) {
-        config.tasks.push_back(_parse_task(element, config.date_format, 0, calendar));
+    const schedule::WorkCalendar calendar =
+        calendar_given != nullptr ? *calendar_given : schedule::calendar_of(config);
+    const Json& tasks = array_member(data, "tasks", "");
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        Json* element = consumed != nullptr ? &(*consumed)["tasks"][i] : nullptr;
+        config.tasks.push_back(_parse_task(tasks[i], config.date_format, 0, calendar, element));
     }
     std::vector<Task*> all_tasks;
     TaskIdMap by_id;
     _collect_tasks(config.tasks, all_tasks, by_id);
-    _resolve_not_before(all_tasks, by_id, calendar);
+    schedule::schedule_plan(all_tasks, by_id, calendar);
     _count_working_days(config.tasks, calendar);
     for (const Json& element : array_member(data, "arrows", "")) {
         if (!element.is_object()) {
@@ -289,11 +306,26 @@ ChartConfig parse_chart(const Json& data, const std::string& base_folder) {
     return config;
 }
 
+ChartConfig _parse_chart(const Json& data, const schedule::WorkCalendar& calendar, Json* consumed) {
+    return _parse_chart(data, "", &calendar, consumed);
+}
+
+}  // namespace detail
+
+ChartConfig parse_chart(const Json& data) {
+    return parse_chart(data, "");
+}
+
+ChartConfig parse_chart(const Json& data, const std::string& base_folder) {
+    return detail::_parse_chart(data, base_folder, nullptr, nullptr);
+}
+
 ChartConfig load_chart(const std::string& path) {
     // The text is released once parsed: a large plan holds its tree and its models, not
     // also its bytes.
+    // Nor its tree: the tasks' extra fields are moved out of it.
     Json json = support::parse_json_text(support::read_file(path));
-    return parse_chart(json, support::parent_folder(path));
+    return detail::_parse_chart(json, support::parent_folder(path), nullptr, &json);
 }
 
 }  // namespace quorvane

@@ -17,6 +17,8 @@ namespace quorvane::detail {
 inline constexpr std::array<std::string_view, 14> KNOWN_TASK_KEYS = {
     "id",     "end",      "bold",     "date",      "name",       "color",       "start",
     "marker", "children", "duration", "milestone", "not_before", "description", "marker_size"};
+// Task keys of the planning layer; they also stay in the task's fields as read.
+inline constexpr std::array<std::string_view, 2> PLANNING_TASK_KEYS = {"after", "deadline"};
 // The keys the reader takes from the top level; others are ignored (such as "$schema").
 inline constexpr std::array<std::string_view, 9> TOP_LEVEL_KEYS = {
     "dateformat", "date_format", "start", "end", "title", "style", "tasks", "arrows", "calendar"};
@@ -31,9 +33,18 @@ std::string _kind_name(const Json& value);
 // Reads a date value (which must be a text) with the description's format.
 Date _parse_date(const Json& value, const std::string& fmt);
 Style _parse_style(const Json& data);
-// Durations in working days count on `calendar`.
+// Durations of tasks with a given start count working days on `calendar`. `consumed`, when
+// given, is `data` itself, which the caller gives up: extra fields are moved out of it.
 Task _parse_task(const Json& data, const std::string& date_format, int depth,
-                 const schedule::WorkCalendar& calendar = schedule::WorkCalendar{});
+                 const schedule::WorkCalendar& calendar = schedule::WorkCalendar{},
+                 Json* consumed = nullptr);
+// The whole reading: holiday files relative to `base_folder`, the dates scheduled on
+// `calendar` when given, else on the plan's own; `consumed` as for _parse_task.
+ChartConfig _parse_chart(const Json& data, const std::string& base_folder,
+                         const schedule::WorkCalendar* calendar, Json* consumed);
+// The same with the dates scheduled on `calendar`, whatever the plan says.
+ChartConfig _parse_chart(const Json& data, const schedule::WorkCalendar& calendar,
+                         Json* consumed = nullptr);
 
 // Sets working_days of every task of the tree from its effective dates.
 void _count_working_days(std::vector<Task>& tasks, const schedule::WorkCalendar& calendar);

@@ -78,7 +78,10 @@ Date _add_years(const Date& d, long years) {
 
 Date _apply_duration(const Date& start, const std::string& spec,
                      const schedule::WorkCalendar& calendar) {
-    Duration duration = _parse_duration(Json(spec));
+    return _shift(start, _parse_duration(Json(spec)), calendar);
+}
+
+Date _shift(const Date& start, const Duration& duration, const schedule::WorkCalendar& calendar) {
     switch (duration.unit) {
         case DurationUnit::days:
             return support::add_days(start, duration.count);
@@ -141,7 +144,9 @@ void _resolve_not_before(const std::vector<Task*>& all_tasks, const TaskIdMap& a
             task->milestone_date = reference_end;
         }
         if (task->duration_spec) {
-            task->end = _apply_duration(*reference_end, *task->duration_spec, calendar);
+            Duration duration = _parse_duration(Json(*task->duration_spec));
+            task->end = _shift(*reference_end, duration, calendar);
+            task->applied_duration = duration;
             task->duration_spec.reset();
         }
         if (!task->effective_end())

@@ -10,12 +10,8 @@
 
 namespace quorvane::detail {
 
-enum class DurationUnit { days, months, years, workdays };
-
-struct Duration {
-    DurationUnit unit;
-    long count;
-};
+using quorvane::Duration;
+using quorvane::DurationUnit;
 
 // The duration grammar: "14", "14d", "2 weeks", "3M", "1y", "5wd" (whole text, any letter case).
 extern const std::string DURATION_RE;
@@ -24,6 +20,8 @@ Duration _parse_duration(const Json& spec);
 // Working days count on `calendar`; the other units ignore it.
 Date _apply_duration(const Date& start, const std::string& spec,
                      const schedule::WorkCalendar& calendar = schedule::WorkCalendar{});
+// `start` moved by a signed count of the duration's unit (months and years clamp the day).
+Date _shift(const Date& start, const Duration& duration, const schedule::WorkCalendar& calendar);
 Date _add_months(const Date& d, long months);
 Date _add_years(const Date& d, long years);
 

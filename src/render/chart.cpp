@@ -5,6 +5,7 @@
 #include "plot/figure.hpp"
 #include "plot/text.hpp"
 #include "render/day_shading.hpp"
+#include "render/link_drawing.hpp"
 #include "render/row_drawing.hpp"
 #include "render/style.hpp"
 #include "render/text.hpp"
@@ -152,6 +153,11 @@ plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& o
     for (const Row& row : rows) {
         _draw_row(label_pane, bar_pane, row, style, layout.indent_step, layout.left_margin_frac);
     }
+    LinkLook look =
+        link_look(style, options.critical_path,
+                  (bar_pane.x_right - bar_pane.x_left) / (bar_width_in * plot::POINTS_PER_INCH));
+    draw_critical_path(bar_pane, rows, style, look);
+    draw_links(bar_pane, rows, look);
     draw_arrows(bar_pane, rows, config.arrows);
     if (page.title_present)
         add_chart_title(figure, page, title, style);

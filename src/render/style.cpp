@@ -98,7 +98,10 @@ ResolvedStyle::ResolvedStyle(const Style& style)
       table_colorize(support::truthy(style.table_colorize)),
       table_show_markers(support::truthy(style.table_show_markers)),
       tick_position(style.tick_position),
-      table_columns(style.table_columns) {
+      table_columns(style.table_columns),
+      draw_links(support::truthy(style.draw_links)),
+      critical_path(support::truthy(style.critical_path)),
+      critical_color(color_text(style.critical_color)) {
     if (!support::truthy(style.tick_position)) {
         tick_position_text = std::optional<std::string>();
     } else if (!style.tick_position.is_string()) {

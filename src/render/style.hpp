@@ -65,6 +65,9 @@ struct ResolvedStyle {
     Json tick_position{};                                      // as given, for messages
     Checked<std::optional<std::string>> tick_position_text{};  // lower case; absent when falsy
     Json table_columns{};
+    bool draw_links = false;
+    bool critical_path = false;
+    std::string critical_color{};
 
     ResolvedStyle() : ResolvedStyle(Style{}) {}
     // Implicit: a renderer handed a Style resolves it where it is handed over.

@@ -85,6 +85,26 @@ FieldValue of_json(const Json& value) {
     return value;
 }
 
+// The columns that the links and deadlines compute; a task's own field of the same name wins.
+FieldValue analysis_value(const Task& task, const std::string& field) {
+    const TaskAnalysis& a = task.analysis;
+    if (field == "early_start")
+        return of_date(a.early_start);
+    if (field == "early_finish")
+        return of_date(a.early_finish);
+    if (field == "late_start")
+        return of_date(a.late_start);
+    if (field == "late_finish")
+        return of_date(a.late_finish);
+    if (field == "total_float")
+        return a.total_float ? FieldValue(Json(*a.total_float)) : std::monostate{};
+    if (field == "free_float")
+        return a.free_float ? FieldValue(Json(*a.free_float)) : std::monostate{};
+    if (field == "critical")
+        return a.total_float ? FieldValue(Json(a.critical)) : std::monostate{};
+    return std::monostate{};
+}
+
 template <class T>
 FieldValue of_optional(const std::optional<T>& value) {
     if (value)
@@ -186,7 +206,7 @@ FieldValue _task_field_value(const Task& task, const std::string& field) {
     // Computed columns: a task's own field of the same name, above, wins.
     if (field == "working_days" && task.working_days)
         return Json(*task.working_days);
-    return std::monostate{};
+    return analysis_value(task, field);
 }
 
 std::string _format_table_value(const FieldValue& value) {

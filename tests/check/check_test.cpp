@@ -213,6 +213,31 @@ const Case CASES[] = {
      {R"(calendar: unknown key "workday" (did you mean "workdays"?))",
       R"(calendar: unknown key "holiday_file" (did you mean "holidays_file"?))",
       R"(calendar: unknown key "colour")"}},
+    {"DeadlineTheLinksCannotMeet",
+     R"({"tasks": [{"id": "a", "name": "A", "start": "2024-01-01", "duration": "5d"},
+       {"name": "B", "after": ["a"], "duration": "2d", "deadline": "2024-01-06"}]})",
+     {R"(tasks[1] "B": the links cannot meet its deadline 2024-01-06: they finish it on 2024-01-08, total float -1 working days)"}},
+    {"GivenStartBreaksALink",
+     R"({"tasks": [{"id": "a", "name": "A", "start": "2024-01-01", "duration": "5d"},
+       {"name": "B", "after": ["a", {"task": "a", "type": "SS"}], "start": "2024-01-04",
+        "duration": "2d"}]})",
+     {R"(tasks[1] "B": its given start 2024-01-04 breaks after[0] (FS from tasks[0] "A") by 2 working days: the tasks before it get negative float)"}},
+    {"FinishLinkOnATaskWithoutDuration",
+     R"({"tasks": [{"id": "a", "name": "A", "start": "2024-01-01", "duration": "5d"},
+       {"name": "B", "after": [{"task": "a", "type": "sf"}], "end": "2024-01-09"}]})",
+     {R"(tasks[1] "B": end without a start: it draws no bar)",
+      R"(tasks[1] "B": after[0] (SF from tasks[0] "A") bounds the task's end, but the task has no duration: the link does not move its start)"}},
+    {"NotBeforeList",
+     R"({"tasks": [{"id": "a", "name": "A", "start": "2024-01-01", "end": "2024-01-03"},
+       {"name": "B", "not_before": ["a"], "start": "2024-01-03", "end": "2024-01-05"}]})",
+     {R"(tasks[1] "B": not_before ["a"] is ignored: the task has a start, which wins)",
+      R"(tasks[1] "B": not_before ["a"] names no task)",
+      R"(tasks[1] "B": not_before ["a"] is a list, but not_before names one task: list several predecessors in "after")"}},
+    {"LinkKeyTypo",
+     R"({"tasks": [{"id": "a", "name": "A", "start": "2024-01-01", "end": "2024-01-03"},
+       {"name": "B", "after": [{"task": "a", "typ": "SS"}], "duration": "1d", "deadlin": 5}]})",
+     {R"(tasks[1] "B": unknown key "deadlin" (did you mean "deadline"?))",
+      R"(tasks[1] "B": after[0]: unknown key "typ" (did you mean "type"?))"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, Findings, ::testing::ValuesIn(CASES),
@@ -294,7 +319,10 @@ TEST(Check, SchemaAndReaderAgreeOnKeys) {
     std::set<std::string> top = keys(schema);
     top.erase("$schema");  // an editor's key, which the reader ignores
     EXPECT_EQ(top, list(quorvane::detail::TOP_LEVEL_KEYS));
-    EXPECT_EQ(keys(schema.at("$defs").at("task")), list(quorvane::detail::KNOWN_TASK_KEYS));
+    std::set<std::string> task_keys = list(quorvane::detail::KNOWN_TASK_KEYS);
+    for (auto key : quorvane::detail::PLANNING_TASK_KEYS)
+        task_keys.insert(std::string(key));
+    EXPECT_EQ(keys(schema.at("$defs").at("task")), task_keys);
     EXPECT_EQ(keys(schema.at("$defs").at("style")), list(quorvane::detail::STYLE_KEYS));
     EXPECT_EQ(keys(schema.at("$defs").at("arrow")), list(quorvane::detail::ARROW_KEYS));
     EXPECT_EQ(keys(schema.at("$defs").at("calendar")), list(quorvane::detail::CALENDAR_KEYS));

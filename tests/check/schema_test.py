@@ -50,6 +50,15 @@ BROKEN = [
     ("shade a text", {"calendar": {"shade": "yes"}}, ["calendar", "shade"]),
     ("working-day unit misspelt", {"tasks": [{"name": "A", "duration": "5wds"}]},
      ["tasks", 0, "duration"]),
+    ("after not a list", {"tasks": [{"name": "A", "after": "b"}]}, ["tasks", 0, "after"]),
+    ("link type", {"tasks": [{"name": "A", "after": [{"task": "b", "type": "XS"}]}]},
+     ["tasks", 0, "after", 0]),
+    ("link lag", {"tasks": [{"name": "A", "after": [{"task": "b", "lag": "2x"}]}]},
+     ["tasks", 0, "after", 0]),
+    ("link without task", {"tasks": [{"name": "A", "after": [{"type": "FS"}]}]},
+     ["tasks", 0, "after", 0]),
+    ("deadline not a text", {"tasks": [{"name": "A", "deadline": 5}]}, ["tasks", 0, "deadline"]),
+    ("critical path not a boolean", {"style": {"critical_path": "yes"}}, ["style", "critical_path"]),
 ]
 
 # Plans the reader accepts that must stay valid: the forms the README documents.
@@ -67,6 +76,11 @@ VALID = [
                                {"start": "2025-12-24", "end": "2026-01-02", "name": "Closure"}]},
      "tasks": [{"name": "A", "duration": "5wd"}, {"name": "B", "duration": " 2 WorkDays "},
                {"name": "C", "duration": "1 workday"}]},
+    {"tasks": [{"id": 1, "name": "A", "start": "2025-01-06", "duration": 3},
+               {"name": "B", "after": [1, {"task": 1, "type": "ss", "lag": "-2 wd"},
+                                       {"task": 1, "type": " FF ", "lag": 3}],
+                "deadline": "2025-02-01"}],
+     "style": {"draw_links": True, "critical_path": False, "critical_color": "red"}},
 ]
 
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,6 +128,9 @@ TEST_F(Cli, HelpListsDescriptionExamplesAndEveryOption) {
          "Optional single vertical line date for chart output, using the input dateformat or "
          "the special value 'today'"},
         {"--date-line-color", "Color for --date-line (default: #C00000)"},
+        {"--critical-path",
+         "Outline the critical tasks and their links and draw each other task's float (Gantt "
+         "chart output only)"},
         {"--milestones-only", "When used with --table, render only milestone rows"},
         {"--no-milestones", "When used with --table, exclude milestone rows"},
     };
@@ -365,6 +369,39 @@ TEST_F(Cli, DateLineOnlyWithCharts) {
     expect_failure_prefix(
         run({DOTTED, out_path(), "--date-line", "bad", "--milestones-only", "-c", EMPTY}),
         "error: failed to parse --date-line 'bad': ");
+}
+
+TEST_F(Cli, LinksScheduleAndTheFloatColumnsShowInTables) {
+    std::string plan = write("links.json", R"({"style": {"table_columns": ["name", "early_start",
+        "late_finish", "total_float", "free_float", "critical"]}, "tasks": [
+        {"id": "a", "name": "A", "start": "2025-01-06", "duration": "2d"},
+        {"name": "B", "after": ["a"], "duration": "1d", "total_float": "n/a"},
+        {"name": "C", "start": "2025-01-06", "duration": "3d"}]})");
+    Result r = run({plan, out_path("links.csv"), "-t"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(out_path("links.csv"), std::ios::binary);
+    std::string csv((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(csv,
+              "Name,Early Start,Late Finish,Total Float,Free Float,Critical\r\n"
+              "A,2025-01-06,2025-01-08,0,0,true\r\n"
+              "B,2025-01-08,2025-01-09,n/a,0,true\r\n"
+              "C,2025-01-06,2025-01-09,0,0,true\r\n");
+    std::string cycle = write("cycle-links.json", R"({"tasks": [
+        {"id": "a", "name": "A", "after": ["b"]}, {"id": "b", "name": "B", "after": ["a"]}]})");
+    expect_failure(run({cycle, out_path()}),
+                   "error: failed to parse " + cycle +
+                       ": after of task \"A\": dependency cycle: \"A\" -> \"B\" -> \"A\"");
+}
+
+TEST_F(Cli, CriticalPathOnlyWithGanttCharts) {
+    const std::string gantt_only =
+        "error: --critical-path is only supported for Gantt chart output";
+    expect_failure(run({PLAN, out_path(), "--critical-path", "-t"}), gantt_only);
+    expect_failure(run({PLAN, out_path(), "--critical-path", "--burn"}), gantt_only);
+    expect_failure(run({PLAN, out_path(), "--critical-path", "-c", PLAN}), gantt_only);
+    Result r = run({PLAN, out_path(), "--critical-path"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Chart saved to " + out_path() + "\n");
 }
 
 // --- option combinations and modes ---

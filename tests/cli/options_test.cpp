@@ -54,7 +54,8 @@ TEST(Options, UsageLinesWrapUnderTheFirstItem) {
               "                [--burn-period BURN_PERIOD] [--burn-group BURN_GROUP]\n"
               "                [--burn-display-factor BURN_DISPLAY_FACTOR]\n"
               "                [--date-line DATE_LINE] [--date-line-color DATE_LINE_COLOR]\n"
-              "                [--milestones-only | --no-milestones] [--check] [--strict]\n"
+              "                [--critical-path] [--milestones-only | --no-milestones]\n"
+              "                [--check] [--strict]\n"
               "                input output\n");
     EXPECT_EQ(quorvane::cli::help_text().rfind(quorvane::cli::usage_text() +
                                                    "       quorvane --check [--strict] "

@@ -1,0 +1,175 @@
+#include "render/link_drawing.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "render/style.hpp"
+#include "render/z_order.hpp"
+#include "support/calendar.hpp"
+#include "support/json.hpp"
+
+namespace quorvane::detail {
+namespace {
+
+constexpr double LINK_WIDTH = 1.4;  // as the arrows
+constexpr double HEAD_SIZE = 6;     // points
+constexpr double MIN_REACH = 9;     // points a curve runs out of a bar's side before turning
+constexpr double OUTLINE_WIDTH = 1.8;
+constexpr double FLOAT_WIDTH = 1.0;
+
+double day_of(const Date& d) {
+    return static_cast<double>(support::day_number(d));
+}
+
+bool leaves_end(LinkType type) {
+    return type == LinkType::finish_start || type == LinkType::finish_finish;
+}
+
+bool reaches_start(LinkType type) {
+    return type == LinkType::finish_start || type == LinkType::start_start;
+}
+
+// The x of a task's start and end as its bar or marker is drawn.
+struct Span {
+    double start;
+    double end;
+};
+
+std::optional<Span> span_of(const Task& task) {
+    auto start = task.effective_start();
+    auto end = task.effective_end();
+    if (!start || !end)
+        return std::nullopt;
+    double x0 = day_of(*start);
+    if (task.milestone)
+        return Span{x0, x0};
+    return Span{x0, *start == *end ? x0 + 1 : day_of(*end)};
+}
+
+void draw_link(plot::Pane& pane, const Span& from, double y0, const Span& to, double y1,
+               LinkType type, const std::string& color, double days_per_point) {
+    bool from_end = leaves_end(type);
+    bool to_start = reaches_start(type);
+    double x0 = from_end ? from.end : from.start;
+    double x1 = to_start ? to.start : to.end;
+    double out = from_end ? 1 : -1;  // the way the curve leaves its bar
+    double in = to_start ? 1 : -1;   // the way it runs into the successor's side
+    double reach = std::max(std::abs(x1 - x0) / 2, MIN_REACH * days_per_point);
+    pane.add(plot::Curve{.x0 = x0,
+                         .y0 = y0,
+                         .cx0 = x0 + out * reach,
+                         .cy0 = y0,
+                         .cx1 = x1 - in * reach,
+                         .cy1 = y1,
+                         .x1 = x1,
+                         .y1 = y1,
+                         .color = color,
+                         .width = LINK_WIDTH,
+                         .z = Z_ARROW});
+    pane.add(plot::Marker{.x = x1 - in * HEAD_SIZE / 2 * days_per_point,
+                          .y = y1,
+                          .code = to_start ? ">" : "<",
+                          .size = HEAD_SIZE,
+                          .face = color,
+                          .edge = "none",
+                          .z = Z_ARROW});
+}
+
+}  // namespace
+
+LinkLook link_look(const ResolvedStyle& style, bool critical_path_option, double days_per_point) {
+    LinkLook look;
+    look.all_links = style.draw_links;
+    look.critical_path = critical_path_option || style.critical_path;
+    look.critical_color = style.critical_color;
+    look.days_per_point = days_per_point;
+    return look;
+}
+
+void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLook& look) {
+    if (!look.all_links && !look.critical_path)
+        return;
+    std::unordered_map<std::string, const Row*> by_id;
+    for (const Row& row : rows) {
+        if (!row.task->id.is_null())
+            by_id[support::id_key(row.task->id)] = &row;
+    }
+    for (const Row& row : rows) {
+        const Task& task = *row.task;
+        auto to = span_of(task);
+        if (!to)
+            continue;
+        for (const Link& link : task.links) {
+            bool critical =
+                look.critical_path && link.slack && *link.slack <= 0 && task.analysis.critical;
+            auto found = by_id.find(support::id_key(link.task));
+            if (found == by_id.end())
+                continue;
+            const Task& pred = *found->second->task;
+            critical = critical && pred.analysis.critical;
+            if (!look.all_links && !critical)
+                continue;
+            auto from = span_of(pred);
+            if (!from)
+                continue;
+            draw_link(bar_pane, *from, found->second->row_index, *to, row.row_index, link.type,
+                      critical ? look.critical_color : LINK_COLOR, look.days_per_point);
+        }
+    }
+}
+
+void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
+                        const ResolvedStyle& style, const LinkLook& look) {
+    if (!look.critical_path)
+        return;
+    double height = style.bar_height.get();
+    for (const Row& row : rows) {
+        const Task& task = *row.task;
+        const TaskAnalysis& a = task.analysis;
+        auto span = span_of(task);
+        if (!span || !a.total_float)
+            continue;
+        double y = row.row_index;
+        if (a.critical && task.milestone) {
+            double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
+            bar_pane.add(plot::Marker{.x = span->start,
+                                      .y = y,
+                                      .code = _milestone_marker(task, style),
+                                      .size = size,
+                                      .face = "none",
+                                      .edge = look.critical_color,
+                                      .edge_width = OUTLINE_WIDTH,
+                                      .z = Z_CRITICAL_MARKER});
+        } else if (a.critical) {
+            bar_pane.add(plot::RoundedBox{.x = span->start,
+                                          .y = y - height / 2,
+                                          .w = span->end - span->start,
+                                          .h = height,
+                                          .pad = 0.02,
+                                          .radius = 0.02,
+                                          .face = "none",
+                                          .edge = look.critical_color,
+                                          .edge_width = OUTLINE_WIDTH,
+                                          .z = Z_CRITICAL_OUTLINE});
+        } else if (a.late_finish && span->end < day_of(*a.late_finish)) {
+            bar_pane.add(plot::Segment{.x0 = span->end,
+                                       .y0 = y,
+                                       .x1 = day_of(*a.late_finish),
+                                       .y1 = y,
+                                       .color = row.color,
+                                       .width = FLOAT_WIDTH,
+                                       .z = Z_FLOAT_LINE});
+            bar_pane.add(plot::Marker{.x = day_of(*a.late_finish),
+                                      .y = y,
+                                      .code = "|",
+                                      .size = 7,
+                                      .face = row.color,
+                                      .edge = row.color,
+                                      .edge_width = FLOAT_WIDTH,
+                                      .z = Z_FLOAT_LINE});
+        }
+    }
+}
+
+}  // namespace quorvane::detail

@@ -1,0 +1,35 @@
+// The links between tasks and the critical path on a Gantt chart's bar pane.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plot/figure.hpp"
+#include "quorvane/models.hpp"
+#include "render/rows.hpp"
+
+namespace quorvane::detail {
+
+inline constexpr const char* LINK_COLOR = "#888888";  // the colour of the description's arrows
+
+// What to draw: every link (style draw_links), and the critical path (critical tasks
+// outlined, their driving links and each other task's float) in `critical_color`.
+struct LinkLook {
+    bool all_links = false;
+    bool critical_path = false;
+    std::string critical_color{};
+    double days_per_point = 0;  // the time scale, for sizes given in points
+};
+
+LinkLook link_look(const ResolvedStyle& style, bool critical_path_option, double days_per_point);
+
+// Each link as a curve from the predecessor's side to the successor's (FS end to start, SS
+// start to start, FF end to end, SF start to end), ending in a small head at the successor.
+// Links whose tasks have no drawn row or no dates are left out.
+void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLook& look);
+// Outlines of the critical tasks and the float of the others, as thin lines from each bar's
+// end to the task's late finish.
+void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
+                        const ResolvedStyle& style, const LinkLook& look);
+
+}  // namespace quorvane::detail

@@ -1,0 +1,804 @@
+#include "schedule/network.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include "parser/schedule.hpp"
+#include "quorvane/error.hpp"
+#include "support/calendar.hpp"
+#include "support/json.hpp"
+#include "support/unicode.hpp"
+
+namespace quorvane::schedule {
+namespace {
+
+using detail::_parse_duration;
+using detail::_shift;
+
+constexpr std::uint32_t NONE = static_cast<std::uint32_t>(-1);
+
+// ---- Failures: every one names the task and the key. -----------------------------------
+
+std::string name_text(const std::string& text) {
+    return support::echo(support::compact_json(Json(text)));
+}
+
+std::string shown(const Json& value) {
+    return support::echo(support::compact_json(value));
+}
+
+std::string kind_name(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a text";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
+    }
+}
+
+[[noreturn]] void fail(const char* key, const std::string& task, const std::string& what) {
+    throw Error(std::string(key) + " of task " + name_text(task) + ": " + what);
+}
+
+std::string entry_name(std::size_t i) {
+    return "after[" + std::to_string(i) + "]";
+}
+
+// ---- Reading. ----------------------------------------------------------------------------
+
+bool is_id(const Json& value) {
+    return value.is_string() || value.is_number();
+}
+
+std::optional<LinkType> link_type_of(const Json& value) {
+    if (!value.is_string())
+        return std::nullopt;
+    std::string text = support::ascii_lower(support::strip(value.get<std::string>()));
+    if (text == "fs")
+        return LinkType::finish_start;
+    if (text == "ss")
+        return LinkType::start_start;
+    if (text == "ff")
+        return LinkType::finish_finish;
+    if (text == "sf")
+        return LinkType::start_finish;
+    return std::nullopt;
+}
+
+const Json* member(const Json& object, const char* key) {
+    auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
+Link read_entry(const Json& entry, std::size_t i, const std::string& task_name) {
+    if (is_id(entry))
+        return Link{.task = entry};
+    if (!entry.is_object()) {
+        fail("after", task_name,
+             entry_name(i) + " must be an id or an object with \"task\", not " + kind_name(entry));
+    }
+    Link link;
+    const Json* task = member(entry, "task");
+    if (task == nullptr)
+        fail("after", task_name, entry_name(i) + " has no \"task\"");
+    if (!is_id(*task)) {
+        fail("after", task_name,
+             entry_name(i) + " task must be an id (a text or a number), not " + kind_name(*task));
+    }
+    link.task = *task;
+    if (const Json* type = member(entry, "type"); type != nullptr && !type->is_null()) {
+        auto kind = link_type_of(*type);
+        if (!kind) {
+            fail("after", task_name,
+                 entry_name(i) + " has an unknown link type " + shown(*type) +
+                     " (use FS, SS, FF or SF)");
+        }
+        link.type = *kind;
+    }
+    if (const Json* lag = member(entry, "lag"); lag != nullptr && !lag->is_null()) {
+        try {
+            link.lag = read_lag(*lag);
+        } catch (const Error&) {
+            fail("after", task_name,
+                 entry_name(i) + " has a bad lag " + shown(*lag) +
+                     " (use a duration with an optional sign, such as \"2d\", \"-1wd\" or "
+                     "\"1w\")");
+        }
+    }
+    return link;
+}
+
+// ---- The network. ------------------------------------------------------------------------
+
+struct Edge {
+    std::uint32_t pred;
+    std::uint32_t succ;
+    LinkType type;
+    Duration lag;
+    bool legacy;         // a not_before alone: the start is its predecessor's end, as ever
+    bool not_before;     // read from not_before (for messages)
+    std::uint32_t link;  // its place in the successor's links
+};
+
+struct Network {
+    std::vector<Task*> tasks;
+    std::vector<std::uint32_t> parent;
+    std::vector<std::uint32_t> subtree_end;  // descendants of i are i+1 .. subtree_end[i]-1
+    std::vector<Edge> edges;
+    // Edges by successor and by predecessor: indices into `edges`, CSR style.
+    std::vector<std::uint32_t> in_first, in_list, out_first, out_list;
+
+    std::size_t size() const { return tasks.size(); }
+    bool is_ancestor(std::uint32_t a, std::uint32_t d) const { return a < d && d < subtree_end[a]; }
+    template <class F>
+    void for_children(std::uint32_t i, F f) const {
+        for (std::uint32_t c = i + 1; c < subtree_end[i]; c = subtree_end[c])
+            f(c);
+    }
+};
+
+void index_edges(Network& net) {
+    const std::size_t n = net.size();
+    net.in_first.assign(n + 1, 0);
+    net.out_first.assign(n + 1, 0);
+    for (const Edge& e : net.edges) {
+        ++net.in_first[e.succ + 1];
+        ++net.out_first[e.pred + 1];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        net.in_first[i + 1] += net.in_first[i];
+        net.out_first[i + 1] += net.out_first[i];
+    }
+    net.in_list.assign(net.edges.size(), 0);
+    net.out_list.assign(net.edges.size(), 0);
+    std::vector<std::uint32_t> in_next(net.in_first.begin(), net.in_first.end() - 1);
+    std::vector<std::uint32_t> out_next(net.out_first.begin(), net.out_first.end() - 1);
+    for (std::uint32_t k = 0; k < net.edges.size(); ++k) {
+        net.in_list[in_next[net.edges[k].succ]++] = k;
+        net.out_list[out_next[net.edges[k].pred]++] = k;
+    }
+}
+
+// Positions of the tree: parent and the end of each subtree, from the pre-order list.
+std::uint32_t walk_tree(Network& net, std::uint32_t i) {
+    std::uint32_t next = i + 1;
+    for (std::size_t k = 0; k < net.tasks[i]->children.size(); ++k) {
+        net.parent[next] = i;
+        next = walk_tree(net, next);
+    }
+    net.subtree_end[i] = next;
+    return next;
+}
+
+std::string unresolved_not_before(const Task& task) {
+    return "Could not resolve not_before=" + support::quoted_form(task.not_before) + " for task " +
+           support::in_quotes(task.name) + ". Check for circular references.";
+}
+
+// The links of every task with their predecessors found. `linked` plans fail on what a plan
+// without after has always let pass unnoticed.
+Network build(const std::vector<Task*>& all_tasks, const detail::TaskIdMap& by_id, bool linked) {
+    Network net;
+    net.tasks = all_tasks;
+    const std::size_t n = all_tasks.size();
+    net.parent.assign(n, NONE);
+    net.subtree_end.assign(n, 0);
+    for (std::uint32_t i = 0; i < n; i = walk_tree(net, i)) {
+    }
+    std::unordered_map<const Task*, std::uint32_t> position;
+    position.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        position.emplace(all_tasks[i], i);
+    auto find = [&](const Json& id) -> std::uint32_t {
+        if (!is_id(id))
+            return NONE;
+        auto found = by_id.find(support::id_key(id));
+        return found == by_id.end() ? NONE : position.at(found->second);
+    };
+    auto related = [&](std::uint32_t a, std::uint32_t b) {
+        return net.is_ancestor(a, b) || net.is_ancestor(b, a);
+    };
+    auto refuse_relative = [&](const char* key, std::uint32_t pred, std::uint32_t succ) {
+        const Task& task = *net.tasks[succ];
+        const std::string& other = net.tasks[pred]->name;
+        if (net.is_ancestor(pred, succ))
+            fail(key, task.name, name_text(other) + " is one of its parent tasks");
+        fail(key, task.name, name_text(other) + " is one of its subtasks");
+    };
+    for (std::uint32_t i = 0; i < n; ++i) {
+        Task& task = *all_tasks[i];
+        for (std::uint32_t k = 0; k < task.links.size(); ++k) {
+            const Link& link = task.links[k];
+            const char* key = link.from_not_before ? "not_before" : "after";
+            std::uint32_t pred = find(link.task);
+            if (pred == NONE) {
+                if (link.from_not_before && link.task.is_array()) {
+                    fail(key, task.name,
+                         "a list is not an id; list several predecessors in \"after\"");
+                }
+                fail(key, task.name, "unknown id " + shown(link.task));
+            }
+            if (related(pred, i))
+                refuse_relative(key, pred, i);
+            net.edges.push_back({pred, i, link.type, link.lag, false, link.from_not_before, k});
+        }
+        if (!task.links.empty() || task.not_before.is_null())
+            continue;
+        // A not_before alone: one more finish-to-start link for the analysis; in a linked
+        // plan also the rule that schedules the task.
+        std::uint32_t pred = find(task.not_before);
+        if (pred == NONE) {
+            if (linked && !task.start) {
+                throw Error("not_before references unknown id: " +
+                            support::quoted_form(task.not_before));
+            }
+            continue;
+        }
+        if (related(pred, i)) {
+            if (linked)
+                refuse_relative("not_before", pred, i);
+            continue;
+        }
+        task.links.push_back(Link{.task = task.not_before, .from_not_before = true});
+        net.edges.push_back({pred, i, LinkType::finish_start, Duration{DurationUnit::days, 0}, true,
+                             true, static_cast<std::uint32_t>(task.links.size() - 1)});
+    }
+    index_edges(net);
+    return net;
+}
+
+// Node v is the in side of task v/2 when even, its out side when odd.
+constexpr std::uint32_t in_node(std::uint32_t task) {
+    return 2 * task;
+}
+constexpr std::uint32_t out_node(std::uint32_t task) {
+    return 2 * task + 1;
+}
+
+// Kahn's algorithm over both sides of every task. Edges: in(x) -> out(x); in(parent) ->
+// in(child) (a parent's links pass down); out(child) -> out(parent) (a parent's dates come
+// from its children); out(pred) -> in(succ) for each link. Returns false on a cycle, with
+// `order` holding the nodes that could be placed.
+bool topological_order(const Network& net, std::vector<std::uint32_t>& order,
+                       std::vector<std::uint32_t>& waiting) {
+    const std::uint32_t n = static_cast<std::uint32_t>(net.size());
+    waiting.assign(2 * static_cast<std::size_t>(n), 0);
+    for (std::uint32_t x = 0; x < n; ++x) {
+        waiting[in_node(x)] =
+            (net.parent[x] != NONE ? 1 : 0) + net.in_first[x + 1] - net.in_first[x];
+        waiting[out_node(x)] = 1;
+        if (net.parent[x] != NONE)
+            ++waiting[out_node(net.parent[x])];
+    }
+    order.clear();
+    order.reserve(2 * static_cast<std::size_t>(n));
+    for (std::uint32_t x = 0; x < n; ++x) {
+        if (waiting[in_node(x)] == 0)
+            order.push_back(in_node(x));
+    }
+    auto release = [&](std::uint32_t v) {
+        if (--waiting[v] == 0)
+            order.push_back(v);
+    };
+    for (std::size_t head = 0; head < order.size(); ++head) {
+        std::uint32_t v = order[head];
+        std::uint32_t x = v / 2;
+        if (v % 2 == 0) {
+            release(out_node(x));
+            net.for_children(x, [&](std::uint32_t c) { release(in_node(c)); });
+        } else {
+            if (net.parent[x] != NONE)
+                release(out_node(net.parent[x]));
+            for (std::uint32_t k = net.out_first[x]; k < net.out_first[x + 1]; ++k)
+                release(in_node(net.edges[net.out_list[k]].succ));
+        }
+    }
+    return order.size() == 2 * static_cast<std::size_t>(n);
+}
+
+// A loop among the nodes the order could not place, written out task by task from the task
+// whose link closes it (of those, the first in the plan).
+[[noreturn]] void fail_on_cycle(const Network& net, const std::vector<std::uint32_t>& waiting) {
+    const std::uint32_t nodes = static_cast<std::uint32_t>(waiting.size());
+    std::uint32_t v = 0;
+    while (v < nodes && waiting[v] == 0)
+        ++v;
+    // Walk back along unplaced predecessors (every unplaced node has one) until a node repeats.
+    std::vector<std::uint32_t> step_of(nodes, NONE);
+    std::vector<std::uint32_t> path;
+    while (step_of[v] == NONE) {
+        step_of[v] = static_cast<std::uint32_t>(path.size());
+        path.push_back(v);
+        std::uint32_t x = v / 2;
+        std::uint32_t next = NONE;
+        if (v % 2 == 0) {
+            if (net.parent[x] != NONE && waiting[in_node(net.parent[x])] != 0)
+                next = in_node(net.parent[x]);
+            for (std::uint32_t k = net.in_first[x]; next == NONE && k < net.in_first[x + 1]; ++k) {
+                std::uint32_t pred = net.edges[net.in_list[k]].pred;
+                if (waiting[out_node(pred)] != 0)
+                    next = out_node(pred);
+            }
+        } else {
+            if (waiting[in_node(x)] != 0)
+                next = in_node(x);
+            net.for_children(x, [&](std::uint32_t c) {
+                if (next == NONE && waiting[out_node(c)] != 0)
+                    next = out_node(c);
+            });
+        }
+        v = next;
+    }
+    // The walk went backwards: reversed, loop[k] comes before loop[k + 1], the last before
+    // the first.
+    std::vector<std::uint32_t> loop(path.begin() + step_of[v], path.end());
+    std::reverse(loop.begin(), loop.end());
+    const std::size_t m = loop.size();
+    std::size_t first = 0;
+    const Edge* closing = nullptr;
+    for (std::size_t k = 0; k < m; ++k) {
+        std::uint32_t from = loop[k];
+        std::uint32_t to = loop[(k + 1) % m];
+        if (from % 2 == 0 || to % 2 == 1)
+            continue;  // not a link step
+        const Edge* edge = nullptr;
+        for (std::uint32_t i = net.in_first[to / 2]; i < net.in_first[to / 2 + 1]; ++i) {
+            const Edge& e = net.edges[net.in_list[i]];
+            if (e.pred == from / 2 && (edge == nullptr || edge->not_before))
+                edge = &e;
+        }
+        if (edge != nullptr && (closing == nullptr || edge->succ < closing->succ)) {
+            closing = edge;
+            first = (k + 1) % m;
+        }
+    }
+    std::string text;
+    std::uint32_t last = NONE;
+    for (std::size_t k = 0; k < m; ++k) {
+        std::uint32_t task = loop[(first + k) % m] / 2;
+        if (task != last)
+            text += (text.empty() ? "" : " -> ") + name_text(net.tasks[task]->name);
+        last = task;
+    }
+    text += " -> " + name_text(net.tasks[closing->succ]->name);
+    fail(closing->not_before ? "not_before" : "after", net.tasks[closing->succ]->name,
+         "dependency cycle: " + text);
+}
+
+// ---- Date arithmetic in the unit of a duration or lag. ----------------------------------
+
+Date shift(const Date& d, const Duration& by, const WorkCalendar& calendar) {
+    return _shift(d, by, calendar);
+}
+
+Date unshift(const Date& d, const Duration& by, const WorkCalendar& calendar) {
+    return _shift(d, Duration{by.unit, -by.count}, calendar);
+}
+
+// Working days in [from, to), negated when to is earlier: the plain count of days when every
+// day works (a plan without a calendar), which the floats of every plan ask for.
+long workdays(const WorkCalendar& calendar, bool every_day, const Date& from, const Date& to) {
+    if (every_day)
+        return support::day_number(to) - support::day_number(from);
+    return calendar.count_workdays(from, to);
+}
+
+void raise_to(std::optional<Date>& bound, const Date& d) {
+    if (!bound || *bound < d)
+        bound = d;
+}
+
+void lower_to(std::optional<Date>& bound, const Date& d) {
+    if (!bound || d < *bound)
+        bound = d;
+}
+
+// ---- Forward pass. -----------------------------------------------------------------------
+
+struct Early {
+    std::vector<std::optional<Date>> start, finish;
+};
+
+// A task's effective dates from its own and its children's, children already settled.
+void settle(const Network& net, std::uint32_t x, Early& early) {
+    const Task& task = *net.tasks[x];
+    if (task.milestone) {
+        early.start[x] = early.finish[x] = task.milestone_day();
+        return;
+    }
+    early.start[x] = task.start;
+    early.finish[x] = task.end;
+    net.for_children(x, [&](std::uint32_t c) {
+        if (!task.start && early.start[c])
+            lower_to(early.start[x], *early.start[c]);
+        if (!task.end && early.finish[c])
+            raise_to(early.finish[x], *early.finish[c]);
+    });
+}
+
+// `duration`: the task's duration_spec, read.
+void place(Task& task, const Date& start, const std::optional<Duration>& duration,
+           const WorkCalendar& calendar) {
+    task.start = start;
+    if (task.milestone && !task.milestone_date)
+        task.milestone_date = start;
+    if (duration) {
+        task.end = shift(start, *duration, calendar);
+        task.applied_duration = duration;
+        task.duration_spec.reset();
+    }
+}
+
+void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
+                  const WorkCalendar& calendar, Early& early) {
+    const std::size_t n = net.size();
+    // Bounds on the start and on the end: from the task's own links, from its ancestors'
+    // links, and from a not_before alone.
+    std::vector<std::optional<Date>> own_start(n), own_end(n), inherited_start(n), inherited_end(n),
+        legacy(n);
+    std::vector<char> own_links(n, 0);
+    for (std::uint32_t v : order) {
+        std::uint32_t x = v / 2;
+        Task& task = *net.tasks[x];
+        if (v % 2 == 0) {
+            if (std::uint32_t p = net.parent[x]; p != NONE) {
+                for (const auto* bound : {&own_start[p], &inherited_start[p]})
+                    if (*bound)
+                        raise_to(inherited_start[x], **bound);
+                for (const auto* bound : {&own_end[p], &inherited_end[p]})
+                    if (*bound)
+                        raise_to(inherited_end[x], **bound);
+            }
+            for (std::uint32_t k = net.in_first[x]; k < net.in_first[x + 1]; ++k) {
+                const Edge& e = net.edges[net.in_list[k]];
+                const auto& pred_start = early.start[e.pred];
+                const auto& pred_end = early.finish[e.pred];
+                if (e.legacy) {
+                    if (pred_end)
+                        raise_to(legacy[x], *pred_end);
+                    continue;
+                }
+                own_links[x] = 1;
+                switch (e.type) {
+                    case LinkType::finish_start:
+                        if (pred_end)
+                            raise_to(own_start[x], shift(*pred_end, e.lag, calendar));
+                        break;
+                    case LinkType::start_start:
+                        if (pred_start)
+                            raise_to(own_start[x], shift(*pred_start, e.lag, calendar));
+                        break;
+                    case LinkType::finish_finish:
+                        if (pred_end)
+                            raise_to(own_end[x], shift(*pred_end, e.lag, calendar));
+                        break;
+                    case LinkType::start_finish:
+                        if (pred_start)
+                            raise_to(own_end[x], shift(*pred_start, e.lag, calendar));
+                        break;
+                }
+            }
+            continue;
+        }
+        bool given = task.milestone ? task.milestone_day().has_value() : task.start.has_value();
+        if (!given) {
+            bool has_duration = task.duration_spec.has_value();
+            std::optional<Duration> duration;
+            auto read_duration = [&] {
+                if (has_duration && !duration)
+                    duration = _parse_duration(Json(*task.duration_spec));
+            };
+            bool sized = has_duration || task.milestone;
+            bool by_own = own_links[x] && (sized || !task.is_parent());
+            bool inherits = sized && (inherited_start[x] || inherited_end[x]);
+            bool has_legacy = net.in_first[x + 1] > net.in_first[x] && !own_links[x];
+            if (by_own || inherits) {
+                std::optional<Date> start = own_start[x];
+                std::optional<Date> end = own_end[x];
+                if (inherits) {
+                    if (inherited_start[x])
+                        raise_to(start, *inherited_start[x]);
+                    if (inherited_end[x])
+                        raise_to(end, *inherited_end[x]);
+                }
+                if (legacy[x])
+                    raise_to(start, *legacy[x]);
+                if (end && task.milestone) {
+                    raise_to(start, *end);
+                } else if (end && has_duration) {
+                    read_duration();
+                    raise_to(start, unshift(*end, *duration, calendar));
+                }
+                if (start) {
+                    read_duration();
+                    place(task, task.milestone ? *start : calendar.next_workday(*start), duration,
+                          calendar);
+                }
+            } else if (has_legacy) {
+                if (!legacy[x])
+                    throw Error(unresolved_not_before(task));
+                read_duration();
+                place(task, *legacy[x], duration, calendar);
+            }
+        }
+        settle(net, x, early);
+    }
+}
+
+// ---- Backward pass and float. ------------------------------------------------------------
+
+// The task's length for the backward pass: the duration that gave its end, in its own unit;
+// else its length in days.
+Duration length_of(const Task& task, const Date& start, const Date& finish) {
+    if (task.milestone)
+        return Duration{DurationUnit::days, 0};
+    if (task.applied_duration)
+        return *task.applied_duration;
+    return Duration{DurationUnit::days, support::day_number(finish) - support::day_number(start)};
+}
+
+void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
+                   const WorkCalendar& calendar, const Early& early) {
+    const std::size_t n = net.size();
+    const bool every_day = calendar.every_day_works();
+    std::optional<Date> project_finish;
+    for (std::size_t x = 0; x < n; ++x) {
+        if (early.finish[x])
+            raise_to(project_finish, *early.finish[x]);
+    }
+    if (!project_finish)
+        return;
+    std::vector<std::optional<Date>> finish_bound(n), start_bound(n), late_start(n), late_finish(n);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        std::uint32_t v = *it;
+        std::uint32_t x = v / 2;
+        const Task& task = *net.tasks[x];
+        if (v % 2 == 1) {
+            std::optional<Date> fb = project_finish;
+            std::optional<Date> sb;
+            if (task.deadline && *task.deadline < support::LAST_DATE)
+                lower_to(fb, support::add_days(*task.deadline, 1));
+            if (std::uint32_t p = net.parent[x]; p != NONE) {
+                if (finish_bound[p])
+                    lower_to(fb, *finish_bound[p]);
+                if (start_bound[p])
+                    lower_to(sb, *start_bound[p]);
+            }
+            for (std::uint32_t k = net.out_first[x]; k < net.out_first[x + 1]; ++k) {
+                const Edge& e = net.edges[net.out_list[k]];
+                const auto& s_start = late_start[e.succ];
+                const auto& s_finish = late_finish[e.succ];
+                switch (e.type) {
+                    case LinkType::finish_start:
+                        if (s_start)
+                            lower_to(fb, unshift(*s_start, e.lag, calendar));
+                        break;
+                    case LinkType::finish_finish:
+                        if (s_finish)
+                            lower_to(fb, unshift(*s_finish, e.lag, calendar));
+                        break;
+                    case LinkType::start_start:
+                        if (s_start)
+                            lower_to(sb, unshift(*s_start, e.lag, calendar));
+                        break;
+                    case LinkType::start_finish:
+                        if (s_finish)
+                            lower_to(sb, unshift(*s_finish, e.lag, calendar));
+                        break;
+                }
+            }
+            finish_bound[x] = fb;
+            start_bound[x] = sb;
+            continue;
+        }
+        if (!early.start[x] || !early.finish[x])
+            continue;
+        Duration length = length_of(task, *early.start[x], *early.finish[x]);
+        bool end_from_children = !task.milestone && !task.end;
+        bool start_from_children = !task.milestone && !task.start;
+        std::optional<Date> lf;
+        std::optional<Date> ls;
+        if (end_from_children) {
+            net.for_children(x, [&](std::uint32_t c) {
+                if (late_finish[c])
+                    raise_to(lf, *late_finish[c]);
+            });
+        } else {
+            lf = finish_bound[x];
+            if (start_bound[x])
+                lower_to(lf, shift(*start_bound[x], length, calendar));
+        }
+        if (start_from_children) {
+            net.for_children(x, [&](std::uint32_t c) {
+                if (late_start[c])
+                    lower_to(ls, *late_start[c]);
+            });
+        } else if (lf) {
+            ls = unshift(*lf, length, calendar);
+        }
+        late_start[x] = ls;
+        late_finish[x] = lf;
+    }
+    // Children before parents: a parent that takes both dates from its children takes the
+    // least float among them (it is critical when one of them is).
+    for (std::uint32_t x = static_cast<std::uint32_t>(n); x-- > 0;) {
+        Task& task = *net.tasks[x];
+        if (!early.start[x] || !early.finish[x] || !late_start[x] || !late_finish[x])
+            continue;
+        TaskAnalysis& a = task.analysis;
+        a.early_start = early.start[x];
+        a.early_finish = early.finish[x];
+        a.late_start = late_start[x];
+        a.late_finish = late_finish[x];
+        std::optional<long> least;
+        if (!task.milestone && !task.start && !task.end) {
+            net.for_children(x, [&](std::uint32_t c) {
+                const auto& f = net.tasks[c]->analysis.total_float;
+                if (f && (!least || *f < *least))
+                    least = f;
+            });
+        }
+        long total =
+            least ? *least : workdays(calendar, every_day, *early.start[x], *late_start[x]);
+        std::optional<long> free;
+        for (std::uint32_t k = net.out_first[x]; k < net.out_first[x + 1]; ++k) {
+            const Edge& e = net.edges[net.out_list[k]];
+            const auto& s_start = early.start[e.succ];
+            const auto& s_finish = early.finish[e.succ];
+            if (!s_start || !s_finish)
+                continue;
+            bool from_finish =
+                e.type == LinkType::finish_start || e.type == LinkType::finish_finish;
+            bool to_start = e.type == LinkType::finish_start || e.type == LinkType::start_start;
+            Date from = shift(from_finish ? *early.finish[x] : *early.start[x], e.lag, calendar);
+            long gap = workdays(calendar, every_day, from, to_start ? *s_start : *s_finish);
+            net.tasks[e.succ]->links[e.link].slack = gap;
+            free = free ? std::min(*free, gap) : gap;
+        }
+        if (!free)
+            free = workdays(calendar, every_day, *early.finish[x], *project_finish);
+        a.total_float = total;
+        a.free_float = std::min(*free, total);
+        a.critical = total <= 0;
+    }
+}
+
+}  // namespace
+
+const char* link_type_name(LinkType type) {
+    switch (type) {
+        case LinkType::finish_start:
+            return "FS";
+        case LinkType::start_start:
+            return "SS";
+        case LinkType::finish_finish:
+            return "FF";
+        case LinkType::start_finish:
+            return "SF";
+    }
+    return "FS";
+}
+
+namespace {
+
+// The usual lags ("3d", "-2wd", "+1d") read without the duration pattern; nullopt for
+// anything else, which the pattern then reads.
+std::optional<Duration> quick_lag(const std::string& text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    std::size_t digits = i;
+    long count = 0;
+    while (i < text.size() && i - digits < 7 && text[i] >= '0' && text[i] <= '9')
+        count = count * 10 + (text[i++] - '0');
+    if (i == digits)
+        return std::nullopt;
+    std::string_view unit = std::string_view(text).substr(i);
+    if (unit != "d" && unit != "wd")
+        return std::nullopt;
+    return Duration{unit == "d" ? DurationUnit::days : DurationUnit::workdays,
+                    negative ? -count : count};
+}
+
+}  // namespace
+
+Duration read_lag(const Json& value) {
+    if (value.is_number_integer()) {
+        long count =
+            value.is_number_unsigned()
+                ? static_cast<long>(std::min<std::uint64_t>(value.get<std::uint64_t>(), 10'000'000))
+                : std::clamp<long>(value.get<long>(), -10'000'000, 10'000'000);
+        return Duration{DurationUnit::days, count};
+    }
+    if (!value.is_string())
+        throw Error("a lag must be a text or a whole number");
+    if (auto quick = quick_lag(value.get_ref<const std::string&>()))
+        return *quick;
+    std::string text = support::strip(value.get<std::string>());
+    bool negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text = support::strip(text.substr(1));
+    }
+    if (text.empty() || text[0] == '-' || text[0] == '+')
+        throw Error("not a lag");
+    Duration duration = _parse_duration(Json(text));
+    if (negative)
+        duration.count = -duration.count;
+    return duration;
+}
+
+std::vector<Link> read_links(const Json& after, const std::string& task_name) {
+    if (!after.is_array()) {
+        fail("after", task_name, "must be a list of ids or links, not " + kind_name(after));
+    }
+    std::vector<Link> links;
+    links.reserve(after.size());
+    for (std::size_t i = 0; i < after.size(); ++i)
+        links.push_back(read_entry(after[i], i, task_name));
+    return links;
+}
+
+Date read_deadline(const Json& value, const std::string& date_format,
+                   const std::string& task_name) {
+    try {
+        return detail::_parse_date(value, date_format);
+    } catch (const Error& e) {
+        fail("deadline", task_name, e.what());
+    }
+}
+
+void schedule_plan(const std::vector<Task*>& all_tasks, const detail::TaskIdMap& by_id,
+                   const WorkCalendar& calendar) {
+    bool linked = std::any_of(all_tasks.begin(), all_tasks.end(),
+                              [](const Task* t) { return !t->links.empty(); });
+    if (!linked)
+        detail::_resolve_not_before(all_tasks, by_id, calendar);
+    Network net = build(all_tasks, by_id, linked);
+    std::vector<std::uint32_t> order;
+    std::vector<std::uint32_t> waiting;
+    if (!topological_order(net, order, waiting)) {
+        if (linked)
+            fail_on_cycle(net, waiting);
+        // The one-pass not_before scheduling has placed everything it could; links it left
+        // looping stay out of the analysis.
+        net.edges.clear();
+        index_edges(net);
+        topological_order(net, order, waiting);
+    }
+    Early early;
+    early.start.resize(net.size());
+    early.finish.resize(net.size());
+    if (linked) {
+        forward_pass(net, order, calendar, early);
+    } else {
+        for (std::uint32_t v : order) {
+            if (v % 2 == 1)
+                settle(net, v / 2, early);
+        }
+    }
+    // Late dates can fall outside the calendar's years (a given start far before what its
+    // links allow); the plan then has no analysis rather than failing to read.
+    try {
+        backward_pass(net, order, calendar, early);
+    } catch (const Error&) {
+        for (Task* task : all_tasks) {
+            task->analysis = TaskAnalysis{};
+            for (Link& link : task->links)
+                link.slack.reset();
+        }
+    }
+}
+
+}  // namespace quorvane::schedule

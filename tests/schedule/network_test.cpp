@@ -1,0 +1,490 @@
+#include "schedule/network.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "message.hpp"
+#include "plan_helpers.hpp"
+#include "quorvane/quorvane.hpp"
+#include "support/calendar.hpp"
+#include "support/json.hpp"
+
+namespace quorvane::schedule {
+namespace {
+
+using quorvane::testing::error_of;
+using quorvane::testing::ymd;
+
+// Monday to Friday, with New Year's Day 2025 off.
+WorkCalendar office() {
+    return WorkCalendar({true, true, true, true, true, false, false},
+                        {Holiday{ymd(2025, 1, 1), ymd(2025, 1, 2), "New Year"}});
+}
+
+ChartConfig read(const std::string& json, const WorkCalendar& calendar = office()) {
+    return detail::_parse_chart(support::parse_json_text(json), calendar);
+}
+
+std::string iso(const std::optional<Date>& d) {
+    return d ? support::iso_date(*d) : "-";
+}
+
+const Task* named(const ChartConfig& config, const std::string& name) {
+    const Task* found = nullptr;
+    auto walk = [&](auto& self, const std::vector<Task>& tasks) -> void {
+        for (const Task& t : tasks) {
+            if (t.name == name)
+                found = &t;
+            self(self, t.children);
+        }
+    };
+    walk(walk, config.tasks);
+    return found;
+}
+
+// "start end | late start late finish | total free critical" of one task.
+std::string row(const ChartConfig& config, const std::string& name) {
+    const Task& t = *named(config, name);
+    const TaskAnalysis& a = t.analysis;
+    auto number = [](const std::optional<long>& n) { return n ? std::to_string(*n) : "-"; };
+    return iso(t.effective_start()) + " " + iso(t.effective_end()) + " | " + iso(a.late_start) +
+           " " + iso(a.late_finish) + " | " + number(a.total_float) + " " + number(a.free_float) +
+           " " + (a.critical ? "critical" : "-");
+}
+
+const char* const WORKED_EXAMPLE = R"({"tasks": [
+    {"id": "A", "name": "A", "start": "2024-12-30", "duration": "3wd"},
+    {"id": "B", "name": "B", "after": ["A"], "duration": "2wd"},
+    {"id": "C", "name": "C", "after": [{"task": "A", "type": "SS", "lag": "1wd"}], "duration": "5d"},
+    {"id": "D", "name": "D", "after": [{"task": "B", "type": "ff"}], "duration": "1wd"},
+    {"id": "M", "name": "M", "milestone": true, "after": ["B", "D"]}]})";
+
+TEST(Network, WorkedExample) {
+    ChartConfig config = read(WORKED_EXAMPLE);
+    EXPECT_EQ(row(config, "A"), "2024-12-30 2025-01-03 | 2024-12-30 2025-01-03 | 0 0 critical");
+    EXPECT_EQ(row(config, "B"), "2025-01-03 2025-01-07 | 2025-01-03 2025-01-07 | 0 0 critical");
+    EXPECT_EQ(row(config, "C"), "2024-12-31 2025-01-05 | 2025-01-02 2025-01-07 | 1 1 -");
+    EXPECT_EQ(row(config, "D"), "2025-01-06 2025-01-07 | 2025-01-06 2025-01-07 | 0 0 critical");
+    EXPECT_EQ(row(config, "M"), "2025-01-07 2025-01-07 | 2025-01-07 2025-01-07 | 0 0 critical");
+    // The analysis' early dates are the scheduled ones.
+    const Task& c = *named(config, "C");
+    EXPECT_EQ(iso(c.analysis.early_start), "2024-12-31");
+    EXPECT_EQ(iso(c.analysis.early_finish), "2025-01-05");
+    // The keys stay in the fields as read.
+    EXPECT_EQ(named(config, "D")->fields.dump(), R"({"after":[{"task":"B","type":"ff"}]})");
+}
+
+// P runs Monday 2025-01-06 up to Monday 2025-01-13 (7d); S follows it by one link.
+TEST(Network, EachLinkKindWithLagsInDaysAndWorkingDays) {
+    struct Case {
+        const char* type;
+        const char* lag;
+        const char* duration;
+        const char* start;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"FS", "0d", "2wd", "2025-01-13", "2025-01-15"},
+        {"FS", "6d", "2wd", "2025-01-20", "2025-01-22"},  // Sunday moves to Monday
+        {"FS", "6wd", "2wd", "2025-01-21", "2025-01-23"},
+        {"FS", "-1d", "2wd", "2025-01-13", "2025-01-15"},  // Sunday moves to Monday
+        {"FS", "-1wd", "2wd", "2025-01-10", "2025-01-14"},
+        {"SS", "6d", "2wd", "2025-01-13", "2025-01-15"},
+        {"SS", "+6wd", "2wd", "2025-01-14", "2025-01-16"},
+        {"SS", "-2d", "2wd", "2025-01-06", "2025-01-08"},  // Saturday moves to Monday
+        {"SS", "-2wd", "2wd", "2025-01-02", "2025-01-04"},
+        {"FF", "0", "2wd", "2025-01-09", "2025-01-11"},
+        {"FF", "1wd", "2wd", "2025-01-10", "2025-01-14"},
+        {"FF", "-1d", "2wd", "2025-01-09", "2025-01-11"},
+        {"FF", "-1wd", "2wd", "2025-01-08", "2025-01-10"},
+        {"FF", "0d", "3d", "2025-01-10", "2025-01-13"},
+        {"FF", "1d", "3d", "2025-01-13", "2025-01-16"},  // Saturday moves to Monday
+        {"SF", "0d", "2wd", "2025-01-02", "2025-01-04"},
+        {"SF", "3wd", "2wd", "2025-01-07", "2025-01-09"},
+        {"SF", "-1wd", "2wd", "2024-12-31", "2025-01-03"},  // over the holiday
+        {"SF", "-1d", "2wd", "2025-01-02", "2025-01-04"},
+    };
+    for (const Case& c : cases) {
+        std::string json = std::string(R"({"tasks": [
+            {"id": "p", "name": "P", "start": "2025-01-06", "duration": "7d"},
+            {"name": "S", "duration": ")") +
+                           c.duration + R"(", "after": [{"task": "p", "type": ")" + c.type +
+                           R"(", "lag": ")" + c.lag + R"("}]}]})";
+        ChartConfig config = read(json);
+        const Task& s = config.tasks[1];
+        std::string label = std::string(c.type) + " " + c.lag + " " + c.duration;
+        EXPECT_EQ(iso(s.start), c.start) << label;
+        EXPECT_EQ(iso(s.end), c.end) << label;
+    }
+}
+
+TEST(Network, LagsReadAsSignedDurations) {
+    struct Case {
+        Json lag;
+        DurationUnit unit;
+        long count;
+    };
+    const Case cases[] = {
+        {"-2d", DurationUnit::days, -2},
+        {"+3wd", DurationUnit::workdays, 3},
+        {" - 1 w ", DurationUnit::days, -7},
+        {"2M", DurationUnit::months, 2},
+        {-4, DurationUnit::days, -4},
+        {"0", DurationUnit::days, 0},
+        {"-1 Workday", DurationUnit::workdays, -1},
+    };
+    for (const Case& c : cases) {
+        Duration d = read_lag(c.lag);
+        EXPECT_EQ(d.unit, c.unit) << c.lag.dump();
+        EXPECT_EQ(d.count, c.count) << c.lag.dump();
+    }
+    for (Json bad : {Json("--2d"), Json("2x"), Json(1.5), Json(true), Json("+")})
+        EXPECT_THROW(read_lag(bad), Error) << bad.dump();
+}
+
+TEST(Network, MilestonesKeepTheLinkDateOthersMoveToAWorkingDay) {
+    // A ends on Saturday 2025-01-11.
+    ChartConfig config = read(R"({"tasks": [
+        {"id": "a", "name": "A", "start": "2025-01-06", "duration": "5wd"},
+        {"name": "M", "milestone": true, "after": ["a"]},
+        {"name": "N", "after": ["a"], "duration": "1d"},
+        {"name": "L", "milestone": true, "after": [{"task": "a", "lag": "1d"}]}]})");
+    EXPECT_EQ(iso(config.tasks[0].end), "2025-01-11");
+    EXPECT_EQ(iso(config.tasks[1].milestone_day()), "2025-01-11");
+    EXPECT_EQ(iso(config.tasks[2].start), "2025-01-13");
+    EXPECT_EQ(iso(config.tasks[3].milestone_day()), "2025-01-12");
+}
+
+TEST(Network, DeadlineGivesNegativeFloat) {
+    ChartConfig config = read(R"({"tasks": [
+        {"id": "a", "name": "A", "start": "2025-01-06", "duration": "5wd"},
+        {"name": "B", "after": ["a"], "duration": "2wd", "deadline": "2025-01-08"},
+        {"name": "C", "start": "2025-01-06", "duration": "15d"}]})");
+    // B runs Monday 13th and Tuesday 14th but must be done by Wednesday 8th: four working
+    // days late, and A with it.
+    EXPECT_EQ(row(config, "B"), "2025-01-13 2025-01-15 | 2025-01-07 2025-01-09 | -4 -4 critical");
+    EXPECT_EQ(row(config, "A"), "2025-01-06 2025-01-11 | 2024-12-30 2025-01-07 | -4 -4 critical");
+    EXPECT_EQ(row(config, "C"), "2025-01-06 2025-01-21 | 2025-01-06 2025-01-21 | 0 0 critical");
+    EXPECT_EQ(named(config, "B")->fields.dump(), R"({"after":["a"],"deadline":"2025-01-08"})");
+}
+
+TEST(Network, GivenStartIsKeptAndTheBrokenLinkShowsAsNegativeFloat) {
+    ChartConfig config = read(R"({"tasks": [
+        {"id": "a", "name": "A", "start": "2025-01-06", "duration": "5wd"},
+        {"name": "B", "after": ["a"], "start": "2025-01-09", "duration": "2wd"}]})");
+    EXPECT_EQ(row(config, "B"), "2025-01-09 2025-01-11 | 2025-01-09 2025-01-11 | 0 0 critical");
+    EXPECT_EQ(row(config, "A"), "2025-01-06 2025-01-11 | 2025-01-02 2025-01-09 | -2 -2 critical");
+}
+
+TEST(Network, ParentsPassTheirLinksToDescendantsWithADuration) {
+    ChartConfig config = read(R"({"tasks": [
+        {"id": "x", "name": "X", "start": "2025-01-06", "duration": "4d"},
+        {"id": "p", "name": "P", "after": ["x"], "children": [
+            {"name": "Q", "children": [{"name": "Q1", "duration": "2wd"}]},
+            {"name": "P1", "duration": "1wd", "after": [{"task": "x", "type": "SS"}]},
+            {"name": "P2", "start": "2025-01-02", "end": "2025-01-03"},
+            {"name": "P3"}]},
+        {"name": "Y", "after": [{"task": "p", "lag": "1d"}], "duration": "1d"}]})");
+    EXPECT_EQ(iso(named(config, "Q1")->start), "2025-01-10");
+    EXPECT_EQ(iso(named(config, "Q1")->end), "2025-01-14");
+    EXPECT_EQ(iso(named(config, "P1")->start), "2025-01-10");  // the parent's link as well
+    EXPECT_EQ(iso(named(config, "P2")->start), "2025-01-02");
+    EXPECT_FALSE(named(config, "P3")->start);
+    const Task& p = *named(config, "P");
+    EXPECT_FALSE(p.start);  // its dates come from its children
+    EXPECT_EQ(iso(p.effective_start()), "2025-01-02");
+    EXPECT_EQ(iso(p.effective_end()), "2025-01-14");
+    EXPECT_EQ(iso(named(config, "Y")->start), "2025-01-15");
+    // The parent's successor bounds its children: Y needs P done by the 14th.
+    EXPECT_EQ(row(config, "Q1"), "2025-01-10 2025-01-14 | 2025-01-10 2025-01-14 | 0 0 critical");
+    // A parent dated by its children has their least float.
+    EXPECT_EQ(row(config, "P"), "2025-01-02 2025-01-14 | 2025-01-10 2025-01-14 | 0 0 critical");
+    EXPECT_EQ(row(config, "P2"), "2025-01-02 2025-01-03 | 2025-01-13 2025-01-14 | 7 7 -");
+}
+
+TEST(Network, NotBeforeBesideAfterIsOneMoreFinishToStartLink) {
+    ChartConfig config = read(R"({"tasks": [
+        {"id": "a", "name": "A", "start": "2025-01-06", "duration": "1d"},
+        {"id": "b", "name": "B", "start": "2025-01-06", "duration": "5d"},
+        {"name": "C", "after": ["a"], "not_before": "b", "duration": "1d"},
+        {"name": "D", "not_before": "b", "duration": "1d"}]})");
+    // C is linked: B ends on Saturday 11th, so C starts on Monday. D keeps not_before's
+    // rule: its predecessor's end, as it is.
+    EXPECT_EQ(iso(config.tasks[2].start), "2025-01-13");
+    EXPECT_EQ(iso(config.tasks[3].start), "2025-01-11");
+    ASSERT_EQ(config.tasks[2].links.size(), 2u);
+    EXPECT_TRUE(config.tasks[2].links[1].from_not_before);
+}
+
+TEST(Network, FailuresNameTheTaskAndTheKey) {
+    struct Case {
+        const char* tasks;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"id": "a", "name": "A", "after": ["b"]}, {"id": "b", "name": "B", "after": ["a"]})",
+         R"(after of task "A": dependency cycle: "A" -> "B" -> "A")"},
+        {R"({"id": 1, "name": "A", "after": [3], "duration": "1d"},
+            {"id": 2, "name": "B", "after": [1]}, {"id": 3, "name": "C", "after": [{"task": 2}]})",
+         R"(after of task "A": dependency cycle: "A" -> "B" -> "C" -> "A")"},
+        {R"({"id": "a", "name": "A", "after": ["a"]})",
+         R"(after of task "A": dependency cycle: "A" -> "A")"},
+        {R"({"id": "a", "name": "A", "not_before": "b", "after": []},
+            {"id": "b", "name": "B", "after": ["c"]}, {"id": "c", "name": "C", "not_before": "a"})",
+         R"(not_before of task "A": dependency cycle: "A" -> "C" -> "B" -> "A")"},
+        {R"({"name": "Build", "after": ["desgn"]})",
+         R"(after of task "Build": unknown id "desgn")"},
+        {R"({"id": "7", "name": "A"}, {"name": "B", "after": [7]})",
+         R"(after of task "B": unknown id 7)"},
+        {R"({"name": "B", "after": "a"})",
+         R"(after of task "B": must be a list of ids or links, not a text)"},
+        {R"({"name": "B", "after": [["a"]]})",
+         R"(after of task "B": after[0] must be an id or an object with "task", not an array)"},
+        {R"({"name": "B", "after": [{"type": "FS"}]})",
+         R"(after of task "B": after[0] has no "task")"},
+        {R"({"name": "B", "after": [{"task": true}]})",
+         R"(after of task "B": after[0] task must be an id (a text or a number), not a boolean)"},
+        {R"({"id": "a", "name": "A"}, {"name": "B", "after": ["a", {"task": "a", "type": "XS"}]})",
+         R"(after of task "B": after[1] has an unknown link type "XS" (use FS, SS, FF or SF))"},
+        {R"({"id": "a", "name": "A"}, {"name": "B", "after": [{"task": "a", "lag": "2x"}]})",
+         R"(after of task "B": after[0] has a bad lag "2x" (use a duration with an optional sign, such as "2d", "-1wd" or "1w"))"},
+        {R"({"name": "B", "deadline": "2025-02-30"})",
+         R"(deadline of task "B": date '2025-02-30' is not a valid date: day is out of range for month)"},
+        {R"({"id": "p", "name": "P", "children": [{"name": "C", "after": ["p"]}]})",
+         R"(after of task "C": "P" is one of its parent tasks)"},
+        {R"({"name": "P", "after": ["c"], "children": [{"id": "c", "name": "C"}]})",
+         R"(after of task "P": "C" is one of its subtasks)"},
+        {R"({"id": "a", "name": "A"}, {"name": "B", "after": ["a"], "not_before": ["a", "b"]})",
+         R"(not_before of task "B": a list is not an id; list several predecessors in "after")"},
+    };
+    for (const Case& c : cases) {
+        std::string message =
+            error_of([&] { read(std::string(R"({"tasks": [)") + c.tasks + "]}"); });
+        EXPECT_EQ(message, c.message);
+    }
+}
+
+TEST(Network, LateDatesBeforeTheFirstYearLeaveThePlanReadableWithoutAnalysis) {
+    // Given starts break every not_before link: the late dates run back past year 1.
+    ChartConfig config = read(R"({"tasks": [
+        {"id": "a", "name": "A", "start": "0001-01-01", "end": "0001-12-31"},
+        {"id": "b", "name": "B", "not_before": "a", "start": "0001-01-01", "end": "0001-12-31"},
+        {"name": "C", "not_before": "b", "start": "0001-01-01", "end": "0001-12-31"}]})");
+    EXPECT_EQ(iso(config.tasks[2].start), "0001-01-01");
+    for (const Task& t : config.tasks)
+        EXPECT_FALSE(t.analysis.total_float) << t.name;
+}
+
+// ---- Random networks against a slow scheduler that relaxes every link until nothing moves.
+
+struct Spec {
+    std::string id;
+    std::optional<Date> start;
+    Duration duration{DurationUnit::days, 1};
+    bool milestone = false;
+    std::optional<Date> deadline;
+    struct In {
+        int pred;
+        LinkType type;
+        Duration lag;
+    };
+    std::vector<In> links;
+};
+
+Date move(const Date& d, const Duration& by, const WorkCalendar& cal) {
+    if (by.unit == DurationUnit::workdays)
+        return by.count >= 0 ? cal.add_workdays(d, by.count) : cal.subtract_workdays(d, -by.count);
+    return support::add_days(d, by.count);
+}
+
+Duration minus(const Duration& d) {
+    return {d.unit, -d.count};
+}
+
+struct Slow {
+    std::vector<Date> es, ef, ls, lf;
+};
+
+Slow relax(const std::vector<Spec>& specs, const WorkCalendar& cal) {
+    const std::size_t n = specs.size();
+    Slow s;
+    std::vector<std::optional<Date>> start(n);
+    auto finish_of = [&](std::size_t i) {
+        return specs[i].milestone ? *start[i] : move(*start[i], specs[i].duration, cal);
+    };
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (specs[i].start) {
+                moved = moved || !start[i];
+                start[i] = specs[i].start;
+                continue;
+            }
+            std::optional<Date> best;
+            for (const auto& in : specs[i].links) {
+                if (!start[in.pred])
+                    continue;
+                Date ps = *start[in.pred];
+                Date pf = finish_of(in.pred);
+                Date d{};
+                switch (in.type) {
+                    case LinkType::finish_start:
+                        d = move(pf, in.lag, cal);
+                        break;
+                    case LinkType::start_start:
+                        d = move(ps, in.lag, cal);
+                        break;
+                    case LinkType::finish_finish:
+                        d = move(move(pf, in.lag, cal), minus(specs[i].duration), cal);
+                        break;
+                    case LinkType::start_finish:
+                        d = move(move(ps, in.lag, cal), minus(specs[i].duration), cal);
+                        break;
+                }
+                if (specs[i].milestone &&
+                    (in.type == LinkType::finish_finish || in.type == LinkType::start_finish))
+                    d = move(in.type == LinkType::finish_finish ? pf : ps, in.lag, cal);
+                if (!best || *best < d)
+                    best = d;
+            }
+            if (!best)
+                continue;
+            Date d = specs[i].milestone ? *best : cal.next_workday(*best);
+            if (!start[i] || *start[i] != d) {
+                start[i] = d;
+                moved = true;
+            }
+        }
+    }
+    Date project = finish_of(0);
+    for (std::size_t i = 0; i < n; ++i) {
+        s.es.push_back(*start[i]);
+        s.ef.push_back(finish_of(i));
+        project = std::max(project, s.ef.back());
+    }
+    Duration zero{DurationUnit::days, 0};
+    auto length = [&](std::size_t i) { return specs[i].milestone ? zero : specs[i].duration; };
+    s.lf.assign(n, project);
+    s.ls.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        s.ls[i] = move(s.lf[i], minus(length(i)), cal);
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            Date lf = project;
+            if (specs[i].deadline)
+                lf = std::min(lf, support::add_days(*specs[i].deadline, 1));
+            for (std::size_t j = 0; j < n; ++j) {
+                for (const auto& in : specs[j].links) {
+                    if (in.pred != static_cast<int>(i))
+                        continue;
+                    Date bound{};
+                    switch (in.type) {
+                        case LinkType::finish_start:
+                            bound = move(s.ls[j], minus(in.lag), cal);
+                            break;
+                        case LinkType::finish_finish:
+                            bound = move(s.lf[j], minus(in.lag), cal);
+                            break;
+                        case LinkType::start_start:
+                            bound = move(move(s.ls[j], minus(in.lag), cal), length(i), cal);
+                            break;
+                        case LinkType::start_finish:
+                            bound = move(move(s.lf[j], minus(in.lag), cal), length(i), cal);
+                            break;
+                    }
+                    lf = std::min(lf, bound);
+                }
+            }
+            if (lf != s.lf[i]) {
+                s.lf[i] = lf;
+                s.ls[i] = move(lf, minus(length(i)), cal);
+                moved = true;
+            }
+        }
+    }
+    return s;
+}
+
+std::string duration_text(const Duration& d) {
+    return std::to_string(d.count) + (d.unit == DurationUnit::workdays ? "wd" : "d");
+}
+
+TEST(Network, RandomNetworksAgreeWithRelaxationOverEveryLink) {
+    std::mt19937 random(20250106);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const WorkCalendar cal = office();
+    const LinkType types[] = {LinkType::finish_start, LinkType::start_start,
+                              LinkType::finish_finish, LinkType::start_finish};
+    const char* type_names[] = {"FS", "SS", "FF", "SF"};
+    for (int round = 0; round < 60; ++round) {
+        const int n = 2 + pick(25);
+        std::vector<Spec> specs(n);
+        for (int i = 0; i < n; ++i) {
+            Spec& s = specs[i];
+            s.id = "t" + std::to_string(i);
+            s.milestone = pick(8) == 0;
+            s.duration = {pick(2) ? DurationUnit::workdays : DurationUnit::days, 1 + pick(6)};
+            if (i == 0 || pick(5) == 0)
+                s.start = support::add_days(ymd(2024, 12, 23), pick(20));
+            int links = i == 0 ? 0 : pick(4);
+            for (int k = 0; k < links; ++k) {
+                Duration lag{pick(2) ? DurationUnit::workdays : DurationUnit::days, pick(7) - 3};
+                s.links.push_back({pick(i), types[pick(4)], lag});
+            }
+            if (!s.start && s.links.empty())
+                s.start = support::add_days(ymd(2024, 12, 23), pick(20));
+            if (pick(6) == 0)
+                s.deadline = support::add_days(ymd(2025, 1, 6), pick(20));
+        }
+        // Listed in a shuffled order, so that the file's order is no topological one.
+        std::vector<int> listing(n);
+        for (int i = 0; i < n; ++i)
+            listing[i] = i;
+        std::shuffle(listing.begin(), listing.end(), random);
+        Json tasks = Json::array();
+        for (int i : listing) {
+            const Spec& s = specs[i];
+            Json t = {{"id", s.id}, {"name", s.id}};
+            if (s.milestone)
+                t["milestone"] = true;
+            else
+                t["duration"] = duration_text(s.duration);
+            if (s.start)
+                t["start"] = support::iso_date(*s.start);
+            if (s.deadline)
+                t["deadline"] = support::iso_date(*s.deadline);
+            Json after = Json::array();
+            for (const auto& in : s.links) {
+                after.push_back({{"task", specs[in.pred].id},
+                                 {"type", type_names[static_cast<int>(in.type)]},
+                                 {"lag", duration_text(in.lag)}});
+            }
+            if (!after.empty())
+                t["after"] = after;
+            tasks.push_back(t);
+        }
+        Json plan = {{"tasks", tasks}};
+        ChartConfig config = detail::_parse_chart(plan, cal);
+        Slow slow = relax(specs, cal);
+        for (int k = 0; k < n; ++k) {
+            int i = listing[k];
+            const Task& t = config.tasks[k];
+            std::string label = "round " + std::to_string(round) + " task " + t.name;
+            ASSERT_EQ(iso(t.effective_start()), iso(slow.es[i])) << label << plan.dump();
+            ASSERT_EQ(iso(t.effective_end()), iso(slow.ef[i])) << label << plan.dump();
+            ASSERT_EQ(iso(t.analysis.late_start), iso(slow.ls[i])) << label << plan.dump();
+            ASSERT_EQ(iso(t.analysis.late_finish), iso(slow.lf[i])) << label << plan.dump();
+            long total = cal.count_workdays(slow.es[i], slow.ls[i]);
+            ASSERT_EQ(t.analysis.total_float, total) << label;
+            ASSERT_EQ(t.analysis.critical, total <= 0) << label;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorvane::schedule
