@@ -25,6 +25,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -403,7 +404,9 @@ void autoscale_bars(Pane& pane);
 
 // "Nice" tick positions in [lo, hi]: multiples of 1, 2, 2.5, 5 or 10 × 10^k, the
 // smallest step giving at most `max_intervals` intervals. Values are the nearest doubles
-// to the exact decimal multiples (3 × 0.1 gives 0.3).
-std::vector<double> nice_ticks(double lo, double hi, int max_intervals = 9);
+// to the exact decimal multiples (3 × 0.1 gives 0.3). Steps are whole multiples of
+// 10^finest_exponent, so labels with that many decimals write every tick apart.
+std::vector<double> nice_ticks(double lo, double hi, int max_intervals = 9,
+                               int finest_exponent = std::numeric_limits<int>::min());
 
 }  // namespace quorvane::plot

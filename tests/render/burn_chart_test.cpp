@@ -284,6 +284,41 @@ TEST(BurnChart, DisplayFactorScalesBarsAndTickLabels) {
     EXPECT_EQ(pane.y_axis.label_fn(0.0001), "0");
 }
 
+// Value ticks are steps that the amounts' format writes apart, and a chart never fails on a
+// tick of its own.
+TEST(BurnChart, ValueTicksAreStepsTheFormatWritesApart) {
+    struct Case {
+        std::string plan_json;
+        Json factor;
+        std::vector<std::string> labels;
+    };
+    const std::string three_months =
+        R"({"tasks": [{"name": "A", "cost": COST, "start": "2024-01-01", "end": "2024-04-01"}]})";
+    auto with_cost = [&](const std::string& cost) {
+        std::string text = three_months;
+        return text.replace(text.find("COST"), 4, cost);
+    };
+    const Case cases[] = {
+        // 2 over three months is about 0.67 a month, written without decimals: 0 and 1, not
+        // 0, 0, 0, 0, 0, 0, 1, 1 (steps of 0.25).
+        {with_cost("2"), 1, {"0", "1"}},
+        // One decimal allows steps of 0.1.
+        {with_cost(R"("2.0")"), 1, {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"}},
+        // Nothing to show, and a factor whose decimals no tick can have all of: 0.2 has 28
+        // significant digits at most, so it is written with as many decimals as they allow.
+        {with_cost("0"), "1e-30", {"0", "0.2", "0.4", "0.6", "0.8", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plan_json);
+        plot::Figure f = chart(c.plan_json, "month", 0, c.factor);
+        const plot::Axis& axis = f.panes[0].y_axis;
+        std::vector<std::string> labels;
+        for (double t : axis.major)
+            labels.push_back(axis.label_fn(t));
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
 TEST(BurnChart, SeriesLabels) {
     struct Case {
         std::string number;
