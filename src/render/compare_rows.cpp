@@ -187,10 +187,14 @@ class BlockFinder {
     // The table slot that holds the edge leaving `state` on `key`, or the empty slot where
     // it would go.
     std::size_t find(Id state, int key) {
+        // Fully mixed (the finaliser of splitmix64): with a plain multiplication, consecutive
+        // states land in adjacent slots, and linear probing then walks long clusters.
         std::uint64_t h = (std::uint64_t{state} << 32) | static_cast<std::uint32_t>(key);
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBULL;
+        h ^= h >> 31;
         std::size_t mask = table_.size() - 1;
-        for (auto s = static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ULL) >> shift_);;
-             s = (s + 1) & mask) {
+        for (auto s = static_cast<std::size_t>(h >> shift_);; s = (s + 1) & mask) {
             count();
             Id e = table_[s];
             if (e == NONE || (edges_[e].from == state && edges_[e].key == key))

@@ -150,6 +150,16 @@ TEST(MatchingBlocks, WorkGrowsWithTheWindowsNotWithEqualPairs) {
         cases.push_back(c);
     }
     {
+        // A long run of one key on both sides, longer on the actual side: states made one
+        // after another must not crowd the lookup table (as a plain multiplicative hash
+        // made them do). One run, then a window of one planned key and 4N actual ones.
+        Case c{"long run", {2}, {2}, 1, (N + 2) + (5 * N + 1) + (1 + 4 * N)};
+        c.planned.insert(c.planned.end(), N, 0);
+        c.planned.push_back(4);
+        c.actual.insert(c.actual.end(), 5 * N, 0);
+        cases.push_back(c);
+    }
+    {
         std::vector<int> keys(50 * N);
         for (std::size_t i = 0; i < keys.size(); ++i)
             keys[i] = static_cast<int>(i);
