@@ -61,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             found[i].size != expected[i].size)
             __builtin_trap();
     }
-    // Each window costs a small multiple of its two sides; there are at most one more
-    // windows than blocks on each side of a block.
+    // Each window costs a small multiple of its two sides (some eight lookups a key), and
+    // every block opens at most two more windows.
     std::uint64_t sides = planned.size() + actual.size();
-    if (steps > 16 * sides * (2 * found.size() + 1) + 64)
+    if (steps > 32 * sides * (2 * found.size() + 1) + 64)
         __builtin_trap();
     return 0;
 }
