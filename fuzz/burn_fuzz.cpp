@@ -34,14 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         detail::burn_table_csv(matrix);
         // A chart that fails does so on the amounts it shows, never on its own ticks: the
         // CSV above wrote every amount, so the chart must build.
-        plot::Figure figure = detail::build_burn_chart_figure(matrix);
+        // As the command checks it: a page that could never be saved stops before any bar.
+        auto check_page = [](double w, double h) { plot::check_page_size(w, h, "out.png", 150); };
+        plot::Figure figure = detail::build_burn_chart_figure(matrix, check_page);
         for (const plot::Pane& pane : figure.panes) {
             if (pane.y_axis.label_fn) {
                 for (double tick : pane.y_axis.major)
                     pane.y_axis.label_fn(tick);
             }
         }
-        detail::build_burn_table_figure(matrix);
+        detail::build_burn_table_figure(matrix, check_page);
     } catch (const Error&) {
     }
     return 0;

@@ -106,7 +106,9 @@ std::string burn_chart_title(const BurnMatrix& matrix) {
     return title + " Burn by " + burn_period_title(matrix.period);
 }
 
-plot::Figure build_burn_chart_figure(const BurnMatrix& matrix) {
+plot::Figure build_burn_chart_figure(
+    const BurnMatrix& matrix,
+    const std::function<void(double width_in, double height_in)>& check_page) {
     const Style& style = matrix.style;
     const auto n = matrix.periods.size();
     const auto s = matrix.series.size();
@@ -116,6 +118,8 @@ plot::Figure build_burn_chart_figure(const BurnMatrix& matrix) {
         std::max(style_number(style.width, "width"), 4.5 + static_cast<double>(n) * 0.65);
     double height = std::max(4.8, 3.6 + static_cast<double>(s - 1) * 0.2);
     std::string background = color_text(style.background);
+    if (check_page)
+        check_page(width, height);
 
     plot::Figure figure{.width = width, .height = height, .background = background};
     bool legend = s > 1;
@@ -204,7 +208,11 @@ void render_burn_chart(const ChartConfig& config, const std::string& output_path
                        const BurnOptions& options) {
     detail::BurnMatrix matrix = detail::_build_burn_matrix(
         config, options.field, options.period, options.group_by, options.display_factor);
-    plot::save(detail::build_burn_chart_figure(matrix), output_path, options.dpi);
+    plot::save(
+        detail::build_burn_chart_figure(
+            matrix,
+            [&](double w, double h) { plot::check_page_size(w, h, output_path, options.dpi); }),
+        output_path, options.dpi);
 }
 
 }  // namespace quorvane

@@ -1,6 +1,7 @@
 // The burn chart as a scene: page size, pane edges, stacked bars and their edges, ticks and
 // tick labels, grid lines, titles and the legend; and one saved image.
 #include "render/burn_chart.hpp"
+#include "render/burn_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -317,6 +318,27 @@ TEST(BurnChart, ValueTicksAreStepsTheFormatWritesApart) {
             labels.push_back(axis.label_fn(t));
         EXPECT_EQ(labels, c.labels);
     }
+}
+
+// A daily chart over five centuries is wider than any page: it fails before a bar is made
+// (the table likewise before a cell is written).
+TEST(BurnChart, APageThatCannotBeSavedStopsBeforeTheBars) {
+    BurnMatrix matrix = _build_burn_matrix(
+        plan(
+            R"({"tasks": [{"name": "A", "cost": 1, "start": "2024-01-01", "end": "2524-01-01"}]})"),
+        "cost", "day", "total", 1);
+    std::vector<double> widths;
+    auto check = [&](double w, double) {
+        widths.push_back(w);
+        plot::check_page_size(w, 4.8, "out.png", 150);
+    };
+    expect_error([&] { build_burn_chart_figure(matrix, check); },
+                 "a page of 118708 x 4.8 inches is too large to draw (at most 100000 inches per "
+                 "side)");
+    expect_error([&] { build_burn_table_figure(matrix, check); },
+                 "a page of 200889 x 4.8 inches is too large to draw (at most 100000 inches per "
+                 "side)");
+    EXPECT_EQ(widths.size(), 2u);
 }
 
 TEST(BurnChart, SeriesLabels) {
