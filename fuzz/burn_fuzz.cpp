@@ -31,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         detail::BurnMatrix matrix = detail::_build_burn_matrix(
             config, field.is_string() ? field.get<std::string>() : "cost",
             option("period", "month"), option("group", 0), option("factor", 1));
+        // Past some 100 000 cells the outputs only grow (up to the matrix's own limit of 10
+        // million cells): the fuzzer's memory limit would stop there, not a fault.
+        if (matrix.periods.size() * matrix.series.size() > 100000)
+            return 0;
         detail::burn_table_csv(matrix);
         // A chart that fails does so on the amounts it shows, never on its own ticks: the
         // CSV above wrote every amount, so the chart must build.
