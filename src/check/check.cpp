@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -51,14 +52,50 @@ constexpr std::array<std::string_view, 3> LINK_KEYS = {"task", "type", "lag"};
 // Tick labels need this much room between them beside their own width, in inches.
 constexpr double TICK_LABEL_GAP_IN = 0.1;
 
+// The first MAX_ECHO_CHARACTERS characters of a text, and "…" for the rest, as every
+// message cuts what it echoes.
+std::string cut(std::string_view text) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            continue;
+        if (characters++ == support::MAX_ECHO_CHARACTERS)
+            return std::string(text.substr(0, at)) + "\u2026";
+    }
+    return std::string(text);
+}
+
 // A key in double quotes, as JSON writes it.
 std::string json_text(std::string_view text) {
-    return support::compact_json(Json(std::string(text)));
+    return support::compact_json(Json(cut(text)));
 }
 
 // An id as JSON writes it: "a" or 7.
 std::string id_text(const Json& id) {
-    return support::compact_json(id);
+    return support::compact_json(id.is_string() ? Json(cut(id.get_ref<const std::string&>())) : id);
+}
+
+// The form that reads for an amount written with its minus sign before the prefix, as in
+// "-$5" for "$-5"; nothing when the text is no such amount.
+std::optional<std::string> reading_form(std::string_view text) {
+    std::size_t minus = text.find_first_not_of(" \t");
+    if (minus == std::string_view::npos || text[minus] != '-')
+        return std::nullopt;
+    std::string rest(text.substr(minus + 1));
+    if (!detail::_parse_numeric_table_value(Json(rest)))
+        return std::nullopt;
+    // The number starts at the first digit or point: a prefix holds neither.
+    std::u32string chars = support::utf8_decode(rest);
+    std::size_t at = 0;
+    while (at < chars.size() && chars[at] != U'.' && support::digit_value(chars[at]) < 0)
+        ++at;
+    std::string form = std::string(text.substr(0, minus)) +
+                       support::utf8_encode(chars.substr(0, at)) + "-" +
+                       support::utf8_encode(chars.substr(at));
+    auto amount = detail::_parse_numeric_table_value(Json(form));
+    if (!amount || !amount->amount.sign_bit())
+        return std::nullopt;
+    return form;
 }
 
 std::string inches(double value) {
@@ -250,6 +287,7 @@ class Checker {
                     add(where_of(site), unknown_key(key, it->second));
             }
         }
+        check_amounts(site);
         if (task.milestone) {
             if (!task.milestone_day())
                 add(where_of(site), "milestone without a date: it draws no marker");
@@ -300,6 +338,30 @@ class Checker {
                 return text + " (" + json_text(h.name) + ")";
         }
         return text;
+    }
+
+    // Free fields that look like amounts but that no output reads as written.
+    void check_amounts(const Site& site) {
+        for (const auto& [key, value] : site.task->fields.items()) {
+            if (!value.is_string())
+                continue;
+            std::string field = "field " + json_text(key);
+            if (auto amount = detail::_parse_numeric_table_value(value)) {
+                if (amount->places > detail::MAX_AMOUNT_PLACES) {
+                    add(where_of(site), field + " has " + std::to_string(amount->places) +
+                                            " decimals, more than the " +
+                                            std::to_string(detail::MAX_AMOUNT_PLACES) +
+                                            " that are read: tables and burn reports that show "
+                                            "it fail");
+                }
+            } else if (auto form = reading_form(value.get_ref<const std::string&>())) {
+                add(where_of(site), field + " holds " +
+                                        json_text(value.get_ref<const std::string&>()) +
+                                        ", which is not read as an amount: totals and burn "
+                                        "reports leave it out (write " +
+                                        json_text(*form) + ")");
+            }
+        }
     }
 
     void check_leaf_dates(const Site& site) {
@@ -739,6 +801,10 @@ CheckedPlan check_file(const std::string& path) {
     // A failure here is no failure to read the plan: it is reported as a finding.
     try {
         checked.findings = check_plan(data, checked.config);
+    } catch (const std::bad_alloc&) {
+        checked.findings.push_back({"top level",
+                                    "checking stopped: out of memory: the plan is too "
+                                    "large to check with the memory available"});
     } catch (const std::exception& e) {
         checked.findings.push_back({"top level", std::string("checking stopped: ") + e.what()});
     }
@@ -746,8 +812,13 @@ CheckedPlan check_file(const std::string& path) {
 }
 
 std::vector<Finding> check_matching(const ChartConfig& planned, const ChartConfig& actual,
-                                    const std::string& planned_name) {
+                                    const std::string& planned_name, std::uint64_t* steps) {
     std::vector<Finding> findings;
+    auto key_of = [steps](const Row& row) {
+        if (steps)
+            ++*steps;
+        return detail::_compare_key(row);
+    };
     if (planned.tasks.empty() || actual.tasks.empty())
         return findings;
     std::vector<Row> planned_rows;
@@ -761,10 +832,19 @@ std::vector<Finding> check_matching(const ChartConfig& planned, const ChartConfi
     std::vector<std::string> planned_places = row_places(planned_rows);
     std::vector<std::string> actual_places = row_places(actual_rows);
 
+    std::vector<std::string> planned_keys;
+    planned_keys.reserve(planned_rows.size());
+    for (const Row& row : planned_rows)
+        planned_keys.push_back(key_of(row));
+    std::vector<std::string> actual_keys;
+    actual_keys.reserve(actual_rows.size());
+    for (const Row& row : actual_rows)
+        actual_keys.push_back(key_of(row));
+
     // Tasks that share a compare key are matched by position alone.
     std::unordered_map<std::string, std::size_t> first_with_key;
     for (std::size_t i = 0; i < actual_rows.size(); ++i) {
-        auto [it, fresh] = first_with_key.emplace(detail::_compare_key(actual_rows[i]), i);
+        auto [it, fresh] = first_with_key.emplace(actual_keys[i], i);
         if (!fresh && !support::truthy(actual_rows[i].task->id)) {
             findings.push_back(
                 {actual_places[i], "has the same name path as " + actual_places[it->second] +
@@ -772,30 +852,51 @@ std::vector<Finding> check_matching(const ChartConfig& planned, const ChartConfi
         }
     }
 
-    std::unordered_set<std::string> planned_keys;
-    std::unordered_multimap<std::string, std::size_t> planned_by_name;
-    for (std::size_t i = 0; i < planned_rows.size(); ++i) {
-        planned_keys.insert(detail::_compare_key(planned_rows[i]));
-        planned_by_name.emplace(planned_rows[i].task->name, i);
-    }
-    std::unordered_set<std::string> actual_keys;
-    for (const Row& row : actual_rows)
-        actual_keys.insert(detail::_compare_key(row));
+    // Compare pairs ids by their text form, where not_before and arrows tell a text from a
+    // number: say where the two rules part.
+    std::unordered_map<std::string_view, std::size_t> planned_with_key;
+    for (std::size_t i = 0; i < planned_rows.size(); ++i)
+        planned_with_key.emplace(planned_keys[i], i);
     for (std::size_t i = 0; i < actual_rows.size(); ++i) {
-        if (planned_keys.count(detail::_compare_key(actual_rows[i])))
+        const Json& id = actual_rows[i].task->id;
+        if (!support::truthy(id))
             continue;
-        auto [lo, hi] = planned_by_name.equal_range(actual_rows[i].task->name);
-        for (auto it = lo; it != hi; ++it) {
-            const Row& p = planned_rows[it->second];
-            if (actual_keys.count(detail::_compare_key(p)))
-                continue;  // that planned task has its own match
-            findings.push_back(
-                {actual_places[i], "matches no task of " + planned_name + ", though " +
-                                       planned_places[it->second] +
-                                       " there has the same name: it shows as removed and added "
-                                       "(give both the same id)"});
-            break;
-        }
+        auto it = planned_with_key.find(actual_keys[i]);
+        if (it == planned_with_key.end())
+            continue;
+        const Json& planned_id = planned_rows[it->second].task->id;
+        if (support::id_key(planned_id) == support::id_key(id))
+            continue;
+        findings.push_back(
+            {actual_places[i], "id " + id_text(id) + " pairs with " + planned_places[it->second] +
+                                   " of " + planned_name + ", whose id is " + id_text(planned_id) +
+                                   ": compare matches ids by their text, while "
+                                   "not_before and arrows tell them apart"});
+    }
+
+    // For each name, the first planned task of that name without a match of its own: grouped
+    // once, so many tasks of one name cost no more than many names.
+    std::unordered_set<std::string> matched_keys;
+    std::unordered_map<std::string, std::size_t> unmatched_by_name;
+    for (std::size_t i = 0; i < planned_rows.size(); ++i) {
+        if (first_with_key.count(planned_keys[i]))
+            matched_keys.insert(planned_keys[i]);
+        else
+            unmatched_by_name.emplace(planned_rows[i].task->name, i);
+    }
+    for (std::size_t i = 0; i < actual_rows.size(); ++i) {
+        if (matched_keys.count(actual_keys[i]))
+            continue;
+        if (steps)
+            ++*steps;
+        auto it = unmatched_by_name.find(actual_rows[i].task->name);
+        if (it == unmatched_by_name.end())
+            continue;
+        findings.push_back(
+            {actual_places[i], "matches no task of " + planned_name + ", though " +
+                                   planned_places[it->second] +
+                                   " there has the same name: it shows as removed and added "
+                                   "(give both the same id)"});
     }
     return findings;
 }

@@ -4,6 +4,7 @@
 // and task name.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,11 @@ std::vector<Finding> check_plan(const Json& data, const ChartConfig& config);
 
 // Findings of the compare matching, about the actual plan: tasks that match nothing although a
 // planned task has the same name, and tasks that share one compare key. `planned_name` names
-// the planned file in the messages.
+// the planned file in the messages. When `steps` is given, the keys built and the names looked
+// up are added to it.
 std::vector<Finding> check_matching(const ChartConfig& planned, const ChartConfig& actual,
-                                    const std::string& planned_name);
+                                    const std::string& planned_name,
+                                    std::uint64_t* steps = nullptr);
 
 // "2 warnings", "1 warning", "no problems found".
 std::string summary(std::size_t findings);

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <new>
 #include <optional>
 #include <ostream>
 
@@ -45,6 +46,11 @@ int status(ExitStatus s) {
     return static_cast<int>(s);
 }
 
+// What a memory failure says in place of "std::bad_alloc": what was too large, and for what.
+std::string out_of_memory(const std::string& what, const std::string& to_do) {
+    return "out of memory: " + what + " is too large to " + to_do + " with the memory available";
+}
+
 // --check: both files read as rendering reads them (same failures), then every finding of
 // each and a summary line per file.
 int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
@@ -53,9 +59,13 @@ int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
         try {
             return check::check_file(path);
         } catch (const FileNotFoundError&) {
-            err << "error: " << not_found << path << '\n';
+            err << "error: " << not_found << support::echo(path) << '\n';
+        } catch (const std::bad_alloc&) {
+            err << "error: failed to parse " << support::echo(path) << ": "
+                << out_of_memory("the plan", "read") << '\n';
         } catch (const std::exception& e) {
-            err << "error: failed to parse " << path << ": " << e.what() << '\n';
+            err << "error: failed to parse " << support::echo(path) << ": "
+                << support::one_line(e.what()) << '\n';
         }
         return std::nullopt;
     };
@@ -67,14 +77,23 @@ int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
         actual = read(s.compare, "compare input file not found: ");
         if (!actual)
             return status(ExitStatus::failure);
-        for (auto& finding : check::check_matching(plan->config, actual->config, s.input))
-            actual->findings.push_back(std::move(finding));
+        try {
+            for (auto& finding :
+                 check::check_matching(plan->config, actual->config, support::echo(s.input)))
+                actual->findings.push_back(std::move(finding));
+        } catch (const std::bad_alloc&) {
+            actual->findings.push_back(
+                {"top level", "checking stopped: " + out_of_memory("the pair of plans", "match")});
+        }
     }
     std::size_t total = 0;
     auto print = [&](const std::string& path, const std::vector<check::Finding>& findings) {
-        for (const auto& finding : findings)
-            out << path << ": " << finding.where << ": " << finding.what << '\n';
-        out << path << ": " << check::summary(findings.size()) << '\n';
+        std::string shown = support::echo(path);
+        for (const auto& finding : findings) {
+            out << shown << ": " << support::one_line(finding.where) << ": "
+                << support::one_line(finding.what) << '\n';
+        }
+        out << shown << ": " << check::summary(findings.size()) << '\n';
         total += findings.size();
     };
     print(s.input, plan->findings);
@@ -132,9 +151,12 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         try {
             return load_chart(path);
         } catch (const FileNotFoundError&) {
-            err << "error: " << not_found << support::one_line(path) << '\n';
+            err << "error: " << not_found << support::echo(path) << '\n';
+        } catch (const std::bad_alloc&) {
+            err << "error: failed to parse " << support::echo(path) << ": "
+                << out_of_memory("the plan", "read") << '\n';
         } catch (const std::exception& e) {
-            err << "error: failed to parse " << support::one_line(path) << ": "
+            err << "error: failed to parse " << support::echo(path) << ": "
                 << support::one_line(e.what()) << '\n';
         }
         return std::nullopt;
@@ -162,6 +184,10 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         }
         try {
             date_line = _parse_cli_date(s.date_line, config->date_format);
+        } catch (const std::bad_alloc&) {
+            err << "error: failed to parse --date-line " << support::in_quotes(s.date_line) << ": "
+                << out_of_memory("the date", "read") << '\n';
+            return status(ExitStatus::failure);
         } catch (const std::exception& e) {
             err << "error: failed to parse --date-line " << support::in_quotes(s.date_line) << ": "
                 << support::one_line(e.what()) << '\n';
@@ -232,12 +258,16 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                 render_chart(*config, s.output, chart);
                 break;
         }
+    } catch (const std::bad_alloc&) {
+        err << "error: failed to render " << words.target << ": "
+            << out_of_memory("the plan", std::string("make a ") + words.target + " of") << '\n';
+        return status(ExitStatus::failure);
     } catch (const std::exception& e) {
         err << "error: failed to render " << words.target << ": " << support::one_line(e.what())
             << '\n';
         return status(ExitStatus::failure);
     }
-    out << words.Target << " saved to " << support::one_line(s.output) << '\n';
+    out << words.Target << " saved to " << support::echo(s.output) << '\n';
     return status(ExitStatus::success);
 }
 

@@ -25,6 +25,7 @@
 
 #include <deque>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -397,7 +398,8 @@ void save(const Figure& figure, const std::string& path, int dpi,
 // `height_in` inches cannot be saved to `path` at `dpi`: past Cairo's coordinate range in
 // any format, past the PNG writer's pixel limits for PNG. save() checks vector pages the same
 // way once it has laid them out; the PNG writer checks its own.
-void check_page_size(double width_in, double height_in, const std::string& path, int dpi);
+void check_page_size(double width_in, double height_in, const std::string& path, int dpi,
+                     OutputKind kind = OutputKind::picture);
 
 // Width in inches of `text` drawn at `size` points, normal or bold; the widest line
 // when it holds line feeds; 0 for an empty text. Independent of any dpi.
@@ -410,7 +412,9 @@ void autoscale_bars(Pane& pane);
 
 // "Nice" tick positions in [lo, hi]: multiples of 1, 2, 2.5, 5 or 10 × 10^k, the
 // smallest step giving at most `max_intervals` intervals. Values are the nearest doubles
-// to the exact decimal multiples (3 × 0.1 gives 0.3).
-std::vector<double> nice_ticks(double lo, double hi, int max_intervals = 9);
+// to the exact decimal multiples (3 × 0.1 gives 0.3). Steps are whole multiples of
+// 10^finest_exponent, so labels with that many decimals write every tick apart.
+std::vector<double> nice_ticks(double lo, double hi, int max_intervals = 9,
+                               int finest_exponent = std::numeric_limits<int>::min());
 
 }  // namespace quorvane::plot

@@ -167,6 +167,9 @@ struct WidthKeyHash {
     }
 };
 
+// Lines longer than this are measured in pieces of this length.
+constexpr std::size_t LONG_LINE_BYTES = 1 << 16;
+
 // Pure results, so a cache is safe; it is cleared when it grows large.
 constexpr std::size_t WIDTH_CACHE_LIMIT = 200000;
 
@@ -237,6 +240,24 @@ double shaped_width_pt(std::string_view line, double size, bool bold) {
 double line_width_pt(std::string_view line, double size, bool bold) {
     if (line.empty() || !(size > 0) || !std::isfinite(size))
         return 0;
+    // Shaping keeps some 60 bytes a character: a line longer than any that fits a page is
+    // measured piece by piece (at character boundaries), which bounds the memory at a few
+    // megabytes; the kerning lost at the joins does not matter at such a width.
+    if (line.size() > LONG_LINE_BYTES) {
+        double width = 0;
+        std::size_t at = 0;
+        while (at < line.size()) {
+            // Back to the start of a character, so that every piece is within the length.
+            std::size_t end = std::min(line.size(), at + LONG_LINE_BYTES);
+            while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
+                --end;
+            if (end == at)  // no character starts in the piece: not UTF-8, cut anywhere
+                end = at + LONG_LINE_BYTES;
+            width += line_width_pt(line.substr(at, end - at), size, bold);
+            at = end;
+        }
+        return width;
+    }
     auto& cache = width_cache();
     WidthKey key{std::string(line), size, bold};
     if (auto it = cache.find(key); it != cache.end())

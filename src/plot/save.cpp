@@ -195,11 +195,12 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
 
 }  // namespace
 
-void check_page_size(double width_in, double height_in, const std::string& path, int dpi) {
+void check_page_size(double width_in, double height_in, const std::string& path, int dpi,
+                     OutputKind kind) {
     // Cairo's coordinates are 24.8 fixed-point numbers: beyond 8 388 607 points (116 508
     // inches) shapes fold back onto the page.
     constexpr double MAX_PAGE_INCHES = 100000;
-    Format format = format_of(path);
+    Format format = format_of(path, kind);
     char size[96];
     std::snprintf(size, sizeof size, "%.6g x %.6g inches", width_in, height_in);
     if (!(width_in <= MAX_PAGE_INCHES) || !(height_in <= MAX_PAGE_INCHES)) {

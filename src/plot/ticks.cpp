@@ -24,7 +24,7 @@ double tick_value(long long k, int tenths, int e) {
 
 }  // namespace
 
-std::vector<double> nice_ticks(double lo, double hi, int max_intervals) {
+std::vector<double> nice_ticks(double lo, double hi, int max_intervals, int finest_exponent) {
     if (!std::isfinite(lo) || !std::isfinite(hi))
         return {};
     if (lo > hi)
@@ -33,9 +33,12 @@ std::vector<double> nice_ticks(double lo, double hi, int max_intervals) {
         return {lo};
     max_intervals = std::max(1, max_intervals);
     double span = hi - lo;
-    int e = static_cast<int>(std::floor(std::log10(span / max_intervals)));
+    int e =
+        std::max(static_cast<int>(std::floor(std::log10(span / max_intervals))), finest_exponent);
     for (int tries = 0; tries < 4; ++tries, ++e) {
         for (int tenths : STEP_TENTHS) {
+            if (e == finest_exponent && tenths % 10 != 0)
+                continue;  // 2.5 × 10^e needs one decimal more
             double step = tenths * std::pow(10.0, e - 1);
             double eps = step * 1e-9;
             long long first = static_cast<long long>(std::ceil((lo - eps) / step));

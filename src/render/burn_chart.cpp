@@ -1,7 +1,9 @@
 #include "render/burn_chart.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "quorvane/quorvane.hpp"
 #include "render/style.hpp"
@@ -50,6 +52,39 @@ void set_value_range(plot::Pane& pane, const std::vector<plot::Bar>& bars) {
     pane.y_top = hi > 0 ? hi + VALUE_MARGIN * span : 0;
 }
 
+// The finest value step that the display format writes apart: 10^-places at the most
+// decimals it shows (a power of ten a double can hold).
+int finest_exponent(const DisplayFormat& display) {
+    std::int64_t places = std::max(display.min_places, display.max_places);
+    return -static_cast<int>(std::clamp<std::int64_t>(places, 0, 300));
+}
+
+// A tick label. Ticks are the chart's own, so where an amount of 28 significant digits
+// cannot hold a tick with the format's decimals, it is written with as many as it can.
+std::string tick_label(double position, const DisplayFormat& display) {
+    // Through the shortest text that reads back to the position: 0.1 is 0.1, not the binary
+    // fraction nearest to it.
+    auto amount = Decimal::parse(support::format_double(position));
+    if (!amount)
+        return {};
+    DisplayFormat fitted = display;
+    std::int64_t room = amount->is_zero() ? std::numeric_limits<std::int64_t>::max()
+                                          : Decimal::PRECISION - 1 - amount->adjusted();
+    for (std::int64_t places = std::max(display.min_places, display.max_places);; --places) {
+        fitted.places = std::min(display.places, places);
+        fitted.min_places = std::min(display.min_places, places);
+        fitted.max_places = std::min(display.max_places, places);
+        if (places > room && places > 0)
+            continue;
+        try {
+            return _format_numeric_table_value(*amount, fitted);
+        } catch (const Error&) {
+            if (places <= 0)
+                return amount->to_string();
+        }
+    }
+}
+
 }  // namespace
 
 std::string _burn_series_label(const BurnSeries& series, const ResolvedStyle& style) {
@@ -71,7 +106,9 @@ std::string burn_chart_title(const BurnMatrix& matrix) {
     return title + " Burn by " + burn_period_title(matrix.period);
 }
 
-plot::Figure build_burn_chart_figure(const BurnMatrix& matrix) {
+plot::Figure build_burn_chart_figure(
+    const BurnMatrix& matrix,
+    const std::function<void(double width_in, double height_in)>& check_page) {
     const ResolvedStyle style(matrix.style);
     const auto n = matrix.periods.size();
     const auto s = matrix.series.size();
@@ -80,6 +117,8 @@ plot::Figure build_burn_chart_figure(const BurnMatrix& matrix) {
     double width = std::max(style.width.get(), 4.5 + static_cast<double>(n) * 0.65);
     double height = std::max(4.8, 3.6 + static_cast<double>(s - 1) * 0.2);
     std::string background = style.background;
+    if (check_page)
+        check_page(width, height);
 
     plot::Figure figure{.width = width, .height = height, .background = background};
     bool legend = s > 1;
@@ -119,14 +158,17 @@ plot::Figure build_burn_chart_figure(const BurnMatrix& matrix) {
     x_axis.label_ha = plot::HAlign::right;
 
     plot::Axis& y_axis = pane.y_axis;
-    y_axis.major = plot::nice_ticks(pane.y_bottom, pane.y_top);
     DisplayFormat display = _numeric_display_spec(matrix.spec, matrix.display_factor);
-    y_axis.label_fn = [display](double position) {
-        // Through the shortest text that reads back to the position: 0.1 is 0.1, not the
-        // binary fraction nearest to it.
-        auto amount = Decimal::parse(support::format_double(position));
-        return amount ? _format_numeric_table_value(*amount, display) : std::string();
-    };
+    // Value steps the labels can write apart; a range below one step grows to it, so that it
+    // still shows two ticks.
+    int finest = finest_exponent(display);
+    double step = std::pow(10.0, finest);
+    if (pane.y_top > 0 && pane.y_top < step)
+        pane.y_top = step;
+    if (pane.y_bottom < 0 && pane.y_bottom > -step)
+        pane.y_bottom = -step;
+    y_axis.major = plot::nice_ticks(pane.y_bottom, pane.y_top, 9, finest);
+    y_axis.label_fn = [display](double position) { return tick_label(position, display); };
     y_axis.title = burn_axis_title(matrix);
     y_axis.title_size = font_size;
     std::string grid_color = style.grid_color;
@@ -165,7 +207,11 @@ void render_burn_chart(const ChartConfig& config, const std::string& output_path
                        const BurnOptions& options) {
     detail::BurnMatrix matrix = detail::_build_burn_matrix(
         config, options.field, options.period, options.group_by, options.display_factor);
-    plot::save(detail::build_burn_chart_figure(matrix), output_path, options.dpi);
+    plot::save(
+        detail::build_burn_chart_figure(
+            matrix,
+            [&](double w, double h) { plot::check_page_size(w, h, output_path, options.dpi); }),
+        output_path, options.dpi);
 }
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 // colours, amounts on the vertical axis in the field's own format.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "plot/figure.hpp"
@@ -19,7 +20,11 @@ std::string burn_axis_title(const BurnMatrix& matrix);
 // "{title} Burn by {period title}", with the field title when the description has no title.
 std::string burn_chart_title(const BurnMatrix& matrix);
 
-// The chart as a scene, without writing anything.
-plot::Figure build_burn_chart_figure(const BurnMatrix& matrix);
+// The chart as a scene, without writing anything. `check_page`, when given, sees the figure's
+// width and height in inches before any bar is made: it may throw to stop a page that could
+// never be saved (a daily chart over centuries).
+plot::Figure build_burn_chart_figure(
+    const BurnMatrix& matrix,
+    const std::function<void(double width_in, double height_in)>& check_page = {});
 
 }  // namespace quorvane::detail

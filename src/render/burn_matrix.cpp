@@ -29,6 +29,11 @@ Date first_of_month(const Date& d) {
     return Date(d.year(), d.month(), std::chrono::day(1));
 }
 
+// The exclusive end of the day `d`: the next day, or the end of the calendar after its last.
+Date day_after(const Date& d) {
+    return d >= support::LAST_DATE ? support::END_OF_CALENDAR : support::add_days(d, 1);
+}
+
 // A non-negative depth from a text of decimal digits of any script; saturates, since a depth
 // beyond every lineage means the same as any other such depth.
 std::optional<std::int64_t> digits_value(std::string_view text) {
@@ -76,7 +81,7 @@ struct SourceWalk {
             FieldValue raw = _task_field_value(task, field);
             if (const Json* json = std::get_if<Json>(&raw)) {
                 if (auto value = _parse_numeric_table_value(*json))
-                    add_source(task, depth, number, color, std::move(*value));
+                    add_source(task, depth, number, color, _readable_amount(*value, task, field));
             }
             run(task.children, depth + 1, &color, number + ".");
             lineage.pop_back();
@@ -95,6 +100,22 @@ struct SourceWalk {
                                      std::move(value), span->start, span->end, lineage});
     }
 };
+
+Date next_period_start(const Date& d, BurnPeriod period) {
+    switch (period) {
+        case BurnPeriod::day:
+            return support::add_days(d, 1);
+        case BurnPeriod::week:
+            return support::add_days(d, 7);
+        case BurnPeriod::month:
+            return support::add_months(first_of_month(d), 1);
+        case BurnPeriod::quarter:
+            return support::add_months(first_of_month(d), 3);
+        case BurnPeriod::year:
+            break;
+    }
+    return support::add_years(Date(d.year(), std::chrono::January, std::chrono::day(1)), 1);
+}
 
 // Buckets from `start` (a period start) to `end`, counted without making them.
 std::int64_t period_count(const Date& start, const Date& end, BurnPeriod period) {
@@ -205,19 +226,14 @@ BurnGroupBy _normalize_burn_group_by(const Json& group) {
 }
 
 Date _next_period_start(const Date& d, BurnPeriod period) {
-    switch (period) {
-        case BurnPeriod::day:
-            return support::add_days(d, 1);
-        case BurnPeriod::week:
-            return support::add_days(d, 7);
-        case BurnPeriod::month:
-            return support::add_months(first_of_month(d), 1);
-        case BurnPeriod::quarter:
-            return support::add_months(first_of_month(d), 3);
-        case BurnPeriod::year:
-            break;
+    // Only the last periods of the calendar reach past it; they end with it.
+    if (d.year() < std::chrono::year(support::MAX_YEAR))
+        return next_period_start(d, period);
+    try {
+        return std::min(next_period_start(d, period), support::END_OF_CALENDAR);
+    } catch (const Error&) {
+        return support::END_OF_CALENDAR;
     }
-    return support::add_years(Date(d.year(), std::chrono::January, std::chrono::day(1)), 1);
 }
 
 Date _next_period_start(const Date& d, const Json& period) {
@@ -251,7 +267,7 @@ std::optional<BurnSpan> _task_burn_span(const Task& task) {
     if (task.milestone) {
         if (!start)
             return std::nullopt;
-        return BurnSpan{*start, support::add_days(*start, 1)};
+        return BurnSpan{*start, day_after(*start)};
     }
     std::optional<Date> end = task.effective_end();
     if (!start && !end)
@@ -259,7 +275,7 @@ std::optional<BurnSpan> _task_burn_span(const Task& task) {
     if (!start)
         start = end;
     if (!end || *end <= *start)
-        end = support::add_days(*start, 1);
+        end = day_after(*start);
     return BurnSpan{*start, *end};
 }
 
@@ -318,7 +334,9 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& fiel
     if (config.end)
         end = *config.end;
     start = _snap_to_tick_start(start, matrix.period);
-    end = _snap_to_tick_end(end, matrix.period);
+    // A range to the end of the calendar already ends where its last period does.
+    if (end <= support::LAST_DATE)
+        end = _snap_to_tick_end(end, matrix.period);
     if (end <= start)
         end = _next_period_start(start, matrix.period);
 

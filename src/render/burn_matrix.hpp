@@ -122,7 +122,9 @@ BurnPeriod _normalize_burn_period(const Json& period);
 BurnGroupBy _normalize_burn_group_by(const Json& group);
 
 // The start of the period after the one starting at `d`: the next day, 7 days later, the 1st
-// of the next month, the 1st of the month three months on, or January 1 of the next year.
+// of the next month, the 1st of the month three months on, or January 1 of the next year;
+// support::END_OF_CALENDAR when that is past the last day of the calendar, so that the last
+// period runs to 9999-12-31 and no further.
 Date _next_period_start(const Date& d, BurnPeriod period);
 Date _next_period_start(const Date& d, const Json& period);
 
@@ -132,7 +134,8 @@ std::string _format_period_label(const Date& start, const Json& period);
 
 // The days a task's amount is spread over, from its effective dates: a milestone its one day,
 // a start alone or an end alone that one day, a reversed or empty span its start day only.
-// Nothing when the task has no dates at all (a milestone without a date included).
+// Nothing when the task has no dates at all (a milestone without a date included). A span of
+// 9999-12-31 ends at support::END_OF_CALENDAR.
 std::optional<BurnSpan> _task_burn_span(const Task& task);
 
 // Every task holding a number in `field`, in pre-order over the whole tree, with the colours

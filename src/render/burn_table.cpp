@@ -107,14 +107,20 @@ std::vector<double> burn_column_shares(std::size_t bucket_count) {
     return shares;
 }
 
-plot::Figure build_burn_table_figure(const BurnMatrix& matrix) {
+plot::Figure build_burn_table_figure(
+    const BurnMatrix& matrix,
+    const std::function<void(double width_in, double height_in)>& check_page) {
     const ResolvedStyle style(matrix.style);
-    BurnGrid grid = burn_grid(matrix);
     double font_size = style.font_size.get();
-    auto columns = static_cast<double>(grid.header.size());
-    auto body_rows = static_cast<double>(grid.body.size() + (grid.footer.empty() ? 0 : 1));
+    // The grid's size, known before any cell is written: task, name and one column per
+    // period; a row per series and a total row unless the grouping is the total.
+    auto columns = static_cast<double>(matrix.periods.size() + 2);
+    auto body_rows = static_cast<double>(matrix.series.size() + (matrix.only_total() ? 0 : 1));
     double width = std::max(style.width.get(), 3.8 + columns * 1.1);
     double height = std::max(2.4, 1.0 + 0.45 * (body_rows + 1));
+    if (check_page)
+        check_page(width, height);
+    BurnGrid grid = burn_grid(matrix);
     std::string background = style.background;
     std::string band = style.row_band_color;
     std::string header_fill = _darken(band, 0.08);
@@ -196,7 +202,12 @@ void render_burn_table(const ChartConfig& config, const std::string& output_path
         _write_burn_table_csv(matrix, output_path);
         return;
     }
-    plot::save(build_burn_table_figure(matrix), output_path, options.dpi, plot::OutputKind::table);
+    plot::save(build_burn_table_figure(matrix,
+                                       [&](double w, double h) {
+                                           plot::check_page_size(w, h, output_path, options.dpi,
+                                                                 plot::OutputKind::table);
+                                       }),
+               output_path, options.dpi, plot::OutputKind::table);
 }
 
 }  // namespace quorvane

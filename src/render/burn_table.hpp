@@ -2,6 +2,7 @@
 // period, with a totals row unless the grouping is total; drawn, or written as CSV.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,10 @@ std::vector<double> burn_column_shares(std::size_t bucket_count);
 // which every text fits (1 at least). `table_width` in inches.
 double burn_table_font_size(const plot::Table& table, double table_width, double font_size);
 
-// The drawn table as a scene, without writing anything.
-plot::Figure build_burn_table_figure(const BurnMatrix& matrix);
+// The drawn table as a scene, without writing anything. `check_page`, when given, sees the
+// figure's width and height in inches before any cell is made, and may throw.
+plot::Figure build_burn_table_figure(
+    const BurnMatrix& matrix,
+    const std::function<void(double width_in, double height_in)>& check_page = {});
 
 }  // namespace quorvane::detail

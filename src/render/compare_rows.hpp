@@ -1,6 +1,7 @@
 // Planned and actual rows matched into one ordered list: matched, removed and added rows.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,20 @@ struct CompareRow {
 // "id:" and the id's text form when the task has a truthy id; else "path:" and the names
 // from the top-level task down, joined by U+001F.
 std::string _compare_key(const Row& row);
+
+// A run of equal keys: planned[planned + k] == actual[actual + k] for k below size.
+struct MatchingBlock {
+    std::size_t planned = 0;
+    std::size_t actual = 0;
+    std::size_t size = 0;
+};
+
+// The matching runs of two key sequences (interned keys; a negative key matches nothing),
+// in order: the longest run of the window, earliest in planned and then in actual, and the
+// same again before and after it. When `steps` is given, the lookups made are added to it.
+std::vector<MatchingBlock> _matching_blocks(const std::vector<int>& planned,
+                                            const std::vector<int>& actual,
+                                            std::uint64_t* steps = nullptr);
 
 // Aligns the two key sequences by longest matching blocks: what lies between matched runs
 // becomes removed rows (first) and added rows (after them).

@@ -164,6 +164,16 @@ bool names_non_finite(std::string_view text) {
 
 const std::string NUMERIC_VALUE_RE = spell_out_white_space(NUMERIC_VALUE_PATTERN);
 
+const NumericValue& _readable_amount(const NumericValue& value, const Task& task,
+                                     const std::string& field) {
+    if (value.places > MAX_AMOUNT_PLACES) {
+        throw Error("Task " + support::in_quotes(task.name) + " has numeric field " +
+                    support::in_quotes(field) + " with " + std::to_string(value.places) +
+                    " decimals; at most " + std::to_string(MAX_AMOUNT_PLACES) + " are read");
+    }
+    return value;
+}
+
 std::optional<NumericValue> _parse_numeric_table_value(const Json& raw) {
     switch (raw.type()) {
         case Json::value_t::number_integer:

@@ -49,6 +49,17 @@ struct DisplayFormat {
 // every script; white space is Unicode white space.
 extern const std::string NUMERIC_VALUE_RE;
 
+// The most decimals an amount is read with. Every amount is written with the decimals of the
+// values it comes from, so a million of them would make every cell of a daily burn a
+// megabyte; past this nothing useful is left of 28 significant digits.
+inline constexpr std::int64_t MAX_AMOUNT_PLACES = 100;
+
+// `value`, read from the task's `field`, when its decimals are within MAX_AMOUNT_PLACES; else
+// fails with "Task '{name}' has numeric field '{field}' with {n} decimals; at most 100 are
+// read".
+const NumericValue& _readable_amount(const NumericValue& value, const Task& task,
+                                     const std::string& field);
+
 // A whole number exactly; a fraction by its shortest round-trip text, with the places of its
 // six-decimal form less trailing zeros; a text that matches NUMERIC_VALUE_RE. Anything else
 // (null, true/false, arrays, objects, other texts) is not numeric. Throws quorvane::Error for

@@ -237,7 +237,7 @@ std::optional<RollupValue> _task_rollup_value(const Task& task, const std::strin
     FieldValue own = _task_field_value(task, field);
     if (const auto* json = std::get_if<Json>(&own)) {
         if (auto value = _parse_numeric_table_value(*json)) {
-            sum += value->amount;
+            sum += _readable_amount(*value, task, field).amount;
             formats.push_back(value->format());
         }
     }
@@ -264,7 +264,7 @@ std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const Col
     FieldValue own = _task_field_value(task, column.field);
     if (const auto* json = std::get_if<Json>(&own)) {
         if (auto value = _parse_numeric_table_value(*json))
-            return ColumnValue{*value};
+            return ColumnValue{_readable_amount(*value, task, column.field)};
     }
     return std::nullopt;
 }

@@ -14,6 +14,10 @@ inline constexpr int MAX_YEAR = 9999;
 inline constexpr Date FIRST_DATE{std::chrono::year(1), std::chrono::January, std::chrono::day(1)};
 inline constexpr Date LAST_DATE{std::chrono::year(9999), std::chrono::December,
                                 std::chrono::day(31)};
+// The day after LAST_DATE: no date, only the exclusive end of a span or period that runs to
+// the last day of the calendar.
+inline constexpr Date END_OF_CALENDAR{std::chrono::year(10000), std::chrono::January,
+                                      std::chrono::day(1)};
 
 // Days since 1970-01-01; a date's midnight on a time axis.
 long day_number(const Date& d);

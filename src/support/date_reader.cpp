@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "quorvane/error.hpp"
@@ -16,11 +15,13 @@
 
 // The format is read into a sequence of elements (literal characters, white-space runs and
 // fields), and the text is matched against them by a depth-first search that tries each
-// element's possible lengths in a fixed order of preference and remembers every (element,
-// position) from which the rest failed once. Each such state is tried at most once, so a
-// text is read in time proportional to its length times the format's, however the fields
-// could be split: no backtracking blow-up, and no engine limit that would turn a match into
-// a mismatch.
+// element's possible lengths in a fixed order of preference and remembers, one bit each,
+// every (element, position) from which the rest failed once. Each such state is tried at
+// most once, so a text is read in time proportional to its length times the format's,
+// however the fields could be split: no backtracking blow-up, and no engine limit that would
+// turn a match into a mismatch. Formats and date texts longer than MAX_DATE_CHARACTERS fail
+// at once: a format of 200 characters compiles to at most 1 300 elements (%c is 13), so one
+// match tries at most 1 301 x 201 states and keeps 33 kB of bits for them.
 
 namespace quorvane::support {
 namespace {
@@ -208,7 +209,19 @@ void compile_into(std::u32string_view cps, const std::string& format, std::vecto
     }
 }
 
+// Characters in a text: the bytes that do not continue a UTF-8 sequence.
+std::size_t characters(std::string_view text) {
+    std::size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
 Compiled compile(const std::string& format) {
+    if (characters(format) > MAX_DATE_CHARACTERS) {
+        throw Error("date format " + in_quotes(format) + " is longer than " +
+                    std::to_string(MAX_DATE_CHARACTERS) + " characters");
+    }
     Compiled out;
     compile_into(utf8_decode(format), format, out.elements);
     return out;
@@ -378,18 +391,20 @@ void lengths_at(const Element& e, std::u32string_view text, std::size_t at,
 
 // The length each element took in the preferred match of the whole text, or nothing.
 std::optional<std::vector<std::size_t>> match(const std::vector<Element>& elements,
-                                              std::u32string_view text) {
+                                              std::u32string_view text, std::uint64_t* states) {
     struct Frame {
         std::size_t at;
         std::vector<std::size_t> lengths;
         std::size_t next = 0;
     };
     std::vector<Frame> stack;
-    std::unordered_set<std::uint64_t> failed;
+    std::vector<bool> failed((elements.size() + 1) * (text.size() + 1));
     auto key = [&](std::size_t element, std::size_t at) {
-        return static_cast<std::uint64_t>(element) * (text.size() + 1) + at;
+        return element * (text.size() + 1) + at;
     };
     auto push = [&](std::size_t at) {
+        if (states)
+            ++*states;
         Frame frame{at, {}};
         if (stack.size() < elements.size())
             lengths_at(elements[stack.size()], text, at, frame.lengths);
@@ -412,14 +427,14 @@ std::optional<std::vector<std::size_t>> match(const std::vector<Element>& elemen
         bool advanced = false;
         while (top.next < top.lengths.size()) {
             std::size_t after = top.at + top.lengths[top.next++];
-            if (failed.count(key(element + 1, after)) == 0) {
+            if (!failed[key(element + 1, after)]) {
                 push(after);
                 advanced = true;
                 break;
             }
         }
         if (!advanced) {
-            failed.insert(key(element, top.at));
+            failed[key(element, top.at)] = true;
             stack.pop_back();
         }
     }
@@ -461,7 +476,7 @@ Date day_in_year(int year, long offset, const char* what) {
 
 }  // namespace
 
-Date read_date(const std::string& text, const std::string& format) {
+Date read_date(const std::string& text, const std::string& format, std::uint64_t* states) {
     // Descriptions use one format for all their dates: keep the last compiled one.
     static std::string cached_format;
     static std::unique_ptr<Compiled> cached;
@@ -470,8 +485,12 @@ Date read_date(const std::string& text, const std::string& format) {
         cached = std::move(fresh);
         cached_format = format;
     }
+    if (characters(text) > MAX_DATE_CHARACTERS) {
+        throw Error("date " + in_quotes(text) + " is longer than " +
+                    std::to_string(MAX_DATE_CHARACTERS) + " characters");
+    }
     std::u32string chars = utf8_decode(text);
-    auto taken = match(cached->elements, chars);
+    auto taken = match(cached->elements, chars, states);
     if (!taken) {
         throw Error("date " + in_quotes(text) + " does not match format " + in_quotes(format));
     }

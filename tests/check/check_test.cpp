@@ -64,6 +64,15 @@ const Case CASES[] = {
      R"({"style": {"table_columns": ["name", {"field": "stat"}]}, "tasks": [{"name": "A",
        "stat": "late", "start": "2024-01-01", "end": "2024-01-02"}]})",
      {}},
+    {"AmountsWithTheMinusBeforeThePrefix",
+     R"({"tasks": [{"name": "A", "cost": "-$5", "fee": "- EUR 1,000.50", "note": "-5 $",
+       "plain": "-$", "start": "2024-01-01", "end": "2024-01-02"}]})",
+     {R"(tasks[0] "A": field "cost" holds "-$5", which is not read as an amount: totals and burn reports leave it out (write "$-5"))",
+      R"(tasks[0] "A": field "fee" holds "- EUR 1,000.50", which is not read as an amount: totals and burn reports leave it out (write " EUR -1,000.50"))"}},
+    {"AmountsWithMoreDecimalsThanAreRead",
+     R"({"tasks": [{"name": "A", "cost": "0.)" + std::string(100, '0') + R"(", "fee": "1.)" +
+         std::string(101, '5') + R"(", "start": "2024-01-01", "end": "2024-01-02"}]})",
+     {R"(tasks[0] "A": field "fee" has 101 decimals, more than the 100 that are read: tables and burn reports that show it fail)"}},
     {"FarKeysAreFreeFields",
      R"({"tasks": [{"name": "A", "owner": "Ann", "cost": 5, "start": "2024-01-01",
        "end": "2024-01-02"}]})",
@@ -268,6 +277,51 @@ TEST(Check, MatchingFindsRenamedIdsAndAmbiguousPaths) {
             R"(tasks[2] "Test": has the same name path as tasks[1] "Test" and no id: compare matches them by position)",
             R"(tasks[0] "Build": matches no task of plan.json, though tasks[0] "Build" there has the same name: it shows as removed and added (give both the same id))"}));
     EXPECT_TRUE(check_matching(planned, planned, "plan.json").empty());
+}
+
+TEST(Check, MatchingNamesIdsThatPairOnlyAcrossKinds) {
+    auto planned = parse(R"({"tasks": [{"id": "7", "name": "Build", "start": "2024-01-01",
+        "end": "2024-01-05"}, {"id": 8, "name": "Test", "start": "2024-01-05",
+        "end": "2024-01-06"}, {"id": 9, "name": "Ship", "start": "2024-01-06"}]})");
+    auto actual = parse(R"({"tasks": [{"id": 7, "name": "Build", "start": "2024-01-01",
+        "end": "2024-01-05"}, {"id": 8, "name": "Test", "start": "2024-01-05",
+        "end": "2024-01-06"}, {"id": 9.0, "name": "Ship", "start": "2024-01-06"}]})");
+    // 9 and 9.0 are one id to not_before but two keys to compare: they do not pair, and the
+    // finding about names says so.
+    EXPECT_EQ(
+        lines_of(check_matching(planned, actual, "plan.json")),
+        (std::vector<std::string>{
+            R"(tasks[0] "Build": id 7 pairs with tasks[0] "Build" of plan.json, whose id is "7": compare matches ids by their text, while not_before and arrows tell them apart)",
+            R"(tasks[2] "Ship": matches no task of plan.json, though tasks[2] "Ship" there has the same name: it shows as removed and added (give both the same id))"}));
+}
+
+// Many tasks of one name: the planned tasks are grouped by name once, so each actual task
+// costs a few lookups, however many planned tasks share its name.
+TEST(Check, MatchingManyTasksOfOneNameCostsEachTaskOnce) {
+    constexpr int N = 3000;
+    Json planned_tasks = Json::array();
+    Json actual_tasks = Json::array();
+    for (int i = 1; i <= 2 * N; ++i) {
+        Json task = {{"name", "X"}, {"id", i}, {"start", "2024-01-01"}, {"end", "2024-01-02"}};
+        if (i <= N)
+            planned_tasks.push_back(task);
+        actual_tasks.push_back(task);
+    }
+    // One planned task without a match, in the middle: every unmatched actual task names it.
+    planned_tasks[N / 2]["id"] = "gone";
+    auto planned = parse(Json{{"tasks", planned_tasks}}.dump());
+    auto actual = parse(Json{{"tasks", actual_tasks}}.dump());
+    std::uint64_t steps = 0;
+    auto lines = lines_of(check_matching(planned, actual, "plan.json", &steps));
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(N + 1));
+    EXPECT_EQ(
+        lines.front(),
+        R"(tasks[1500] "X": matches no task of plan.json, though tasks[1500] "X" there has the same name: it shows as removed and added (give both the same id))");
+    EXPECT_EQ(
+        lines.back(),
+        R"(tasks[5999] "X": matches no task of plan.json, though tasks[1500] "X" there has the same name: it shows as removed and added (give both the same id))");
+    EXPECT_GT(steps, 0u);
+    EXPECT_LE(steps, 2u * (N + 2 * N));
 }
 
 // Every style key of the table reaches its own Style field, and only that one.

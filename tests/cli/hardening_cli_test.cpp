@@ -148,6 +148,140 @@ TEST_F(HardeningCli, MessagesStayOneLineAndEchoValuesEscaped) {
     }
 }
 
+// Paths reach the terminal in --check as in rendering: escaped, and cut like any value.
+TEST_F(HardeningCli, PathsAreEscapedAndCutInEveryMode) {
+    const std::string odd = "x\x1b[2J\ny.json";
+    write(odd, PLAN);
+    std::string deep;
+    for (int i = 0; i < 40; ++i)
+        deep += std::string(99, 'd') + "/";
+    deep += "plan.json";  // 4 009 bytes in folders that do not exist
+    const std::string deep_shown = deep.substr(0, 200) + "\xE2\x80\xA6";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--check", odd, "--compare", odd},
+         0,
+         "x\\x1b[2J\\ny.json: no problems found\nx\\x1b[2J\\ny.json: no problems found\n",
+         ""},
+        {{odd, "out.csv", "-t"}, 0, "Table saved to out.csv\n", ""},
+        {{"plan.json", odd + ".csv", "-t"}, 0, "Table saved to x\\x1b[2J\\ny.json.csv\n", ""},
+        {{"--check", deep}, 1, "", "error: input file not found: " + deep_shown + "\n"},
+        {{deep, "out.png"}, 1, "", "error: input file not found: " + deep_shown + "\n"},
+        {{"--check", "plan.json", "--compare", deep},
+         1,
+         "",
+         "error: compare input file not found: " + deep_shown + "\n"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// A memory failure names what was too large, never "std::bad_alloc".
+TEST_F(HardeningCli, MemoryFailuresSayWhatWasTooLarge) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#else
+    // A 48 MB name under a 160 MB address-space limit: reading it copies it more than twice.
+    write("big.json", R"({"tasks": [{"name": ")" + std::string(48 << 20, 'n') +
+                          R"(", "start": "2024-01-01", "end": "2024-01-02"}]})");
+    for (const char* mode : {"--check", "-t"}) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            struct rlimit limit {
+                160 << 20, 160 << 20
+            };
+            setrlimit(RLIMIT_AS, &limit);
+            if (chdir(dir_.c_str()) != 0)
+                _exit(99);
+            int err = open(".stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, 2);
+            int out = open(".stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            if (std::string(mode) == "--check")
+                execl(QUORVANE_BIN, QUORVANE_BIN, mode, "big.json", nullptr);
+            else
+                execl(QUORVANE_BIN, QUORVANE_BIN, mode, "big.json", "out.csv", nullptr);
+            _exit(98);
+        }
+        Result r = finish(pid);
+        EXPECT_EQ(r.status, 1) << mode;
+        EXPECT_EQ(r.err.find("bad_alloc"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err,
+                  "error: failed to parse big.json: out of memory: the plan is too large to read "
+                  "with the memory available\n")
+            << mode;
+    }
+#endif
+}
+
+// Amounts and dates at the edges: --check says what the outputs do.
+TEST_F(HardeningCli, CheckAndOutputsAgreeOnAmountsAndTheLastYear) {
+    write("decimals.json", R"({"tasks": [{"name": "A", "cost": "0.)" + std::string(999999, '0') +
+                               R"(1", "start": "2019-01-01", "end": "2024-01-01"}]})");
+    write("last.json", R"({"tasks": [
+        {"name": "June", "cost": 30, "start": "9999-06-01", "end": "9999-07-01"},
+        {"name": "Last", "cost": 5, "milestone": true, "date": "9999-12-31"}]})");
+    write("minus.json", R"({"tasks": [
+        {"name": "A", "cost": "-$5", "start": "2024-01-01", "end": "2024-01-02"},
+        {"name": "B", "cost": "$10", "start": "2024-01-01", "end": "2024-01-02"}]})");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--check", "decimals.json"},
+         0,
+         "decimals.json: tasks[0] \"A\": field \"cost\" has 1000000 decimals, more than the 100 "
+         "that are read: tables and burn reports that show it fail\ndecimals.json: 1 warning\n",
+         ""},
+        {{"--burn-table", "decimals.json", "out.csv", "--burn-field", "cost", "--burn-period",
+          "day"},
+         1,
+         "",
+         "error: failed to render burn table: Task 'A' has numeric field 'cost' with 1000000 "
+         "decimals; at most 100 are read\n"},
+        {{"--check", "last.json"}, 0, "last.json: no problems found\n", ""},
+        {{"--burn-table", "last.json", "day.csv", "--burn-field", "cost", "--burn-period", "day"},
+         0,
+         "Burn table saved to day.csv\n",
+         ""},
+        {{"--burn-table", "last.json", "week.csv", "--burn-field", "cost", "--burn-period", "week"},
+         0,
+         "Burn table saved to week.csv\n",
+         ""},
+        {{"--burn", "last.json", "month.png", "--burn-field", "cost", "--burn-period", "month"},
+         0,
+         "Burn chart saved to month.png\n",
+         ""},
+        {{"--check", "minus.json"},
+         0,
+         "minus.json: tasks[0] \"A\": field \"cost\" holds \"-$5\", which is not read as an "
+         "amount: totals and burn reports leave it out (write \"$-5\")\nminus.json: 1 warning\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+    // The last week of the calendar runs from Monday 9999-12-27 to its end.
+    std::string week = slurp(dir_ / "week.csv");
+    EXPECT_NE(week.find("Week of 9999-12-27"), std::string::npos) << week;
+}
+
 TEST_F(HardeningCli, AValueOptionGivenTwiceIsNamed) {
     struct Case {
         std::vector<std::string> args;

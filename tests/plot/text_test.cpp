@@ -80,6 +80,19 @@ TEST(MeasureText, EmptyIsZeroAndLinesMeasureAsTheWidest) {
     EXPECT_EQ(text_width_in("\n", NORMAL), 0);
 }
 
+// A line longer than any page is measured in pieces: the width is still the sum of its
+// characters', across the joins, for plain and for non-ASCII text.
+TEST(MeasureText, OversizedLinesMeasureAsTheirPieces) {
+    for (const std::string& unit : {std::string("N"), std::string("\u00e9a")}) {
+        double one = measure_text_width_in(unit, 10, false);
+        std::string line;
+        for (int i = 0; i < 150000; ++i)
+            line += unit;
+        EXPECT_NEAR(measure_text_width_in(line, 10, false), 150000 * one, 150000 * one * 1e-6)
+            << unit;
+    }
+}
+
 TEST(MeasureText, DrawingFiguresAtAnyDpiLeavesWidthsUnchanged) {
     testing::TempDir dir;
     const char* texts[] = {"alpha beta gamma", "Build the long thing", "Ünïcödé ✓ 漢字"};

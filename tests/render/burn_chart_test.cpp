@@ -1,6 +1,7 @@
 // The burn chart as a scene: page size, pane edges, stacked bars and their edges, ticks and
 // tick labels, grid lines, titles and the legend; and one saved image.
 #include "render/burn_chart.hpp"
+#include "render/burn_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,62 @@ TEST(BurnChart, DisplayFactorScalesBarsAndTickLabels) {
     EXPECT_EQ(pane.y_axis.label_fn(0.125), "0.125");
     EXPECT_EQ(pane.y_axis.label_fn(0.1), "0.1");
     EXPECT_EQ(pane.y_axis.label_fn(0.0001), "0");
+}
+
+// Value ticks are steps that the amounts' format writes apart, and a chart never fails on a
+// tick of its own.
+TEST(BurnChart, ValueTicksAreStepsTheFormatWritesApart) {
+    struct Case {
+        std::string plan_json;
+        Json factor;
+        std::vector<std::string> labels;
+    };
+    const std::string three_months =
+        R"({"tasks": [{"name": "A", "cost": COST, "start": "2024-01-01", "end": "2024-04-01"}]})";
+    auto with_cost = [&](const std::string& cost) {
+        std::string text = three_months;
+        return text.replace(text.find("COST"), 4, cost);
+    };
+    const Case cases[] = {
+        // 2 over three months is about 0.67 a month, written without decimals: 0 and 1, not
+        // 0, 0, 0, 0, 0, 0, 1, 1 (steps of 0.25).
+        {with_cost("2"), 1, {"0", "1"}},
+        // One decimal allows steps of 0.1.
+        {with_cost(R"("2.0")"), 1, {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"}},
+        // Nothing to show, and a factor whose decimals no tick can have all of: 0.2 has 28
+        // significant digits at most, so it is written with as many decimals as they allow.
+        {with_cost("0"), "1e-30", {"0", "0.2", "0.4", "0.6", "0.8", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plan_json);
+        plot::Figure f = chart(c.plan_json, "month", 0, c.factor);
+        const plot::Axis& axis = f.panes[0].y_axis;
+        std::vector<std::string> labels;
+        for (double t : axis.major)
+            labels.push_back(axis.label_fn(t));
+        EXPECT_EQ(labels, c.labels);
+    }
+}
+
+// A daily chart over five centuries is wider than any page: it fails before a bar is made
+// (the table likewise before a cell is written).
+TEST(BurnChart, APageThatCannotBeSavedStopsBeforeTheBars) {
+    BurnMatrix matrix = _build_burn_matrix(
+        plan(
+            R"({"tasks": [{"name": "A", "cost": 1, "start": "2024-01-01", "end": "2524-01-01"}]})"),
+        "cost", "day", "total", 1);
+    std::vector<double> widths;
+    auto check = [&](double w, double) {
+        widths.push_back(w);
+        plot::check_page_size(w, 4.8, "out.png", 150);
+    };
+    expect_error([&] { build_burn_chart_figure(matrix, check); },
+                 "a page of 118708 x 4.8 inches is too large to draw (at most 100000 inches per "
+                 "side)");
+    expect_error([&] { build_burn_table_figure(matrix, check); },
+                 "a page of 200889 x 4.8 inches is too large to draw (at most 100000 inches per "
+                 "side)");
+    EXPECT_EQ(widths.size(), 2u);
 }
 
 TEST(BurnChart, SeriesLabels) {

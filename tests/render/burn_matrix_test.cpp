@@ -400,6 +400,11 @@ TEST(BurnSpan, FromEffectiveDates) {
          BurnSpan{d10, date(2024, 3, 11)}},
         {R"({"name": "m", "milestone": true, "date": "2024-03-01"})", BurnSpan{d1, d2}},
         {R"({"name": "m", "milestone": true})", std::nullopt},
+        // The last day of the calendar ends with the calendar.
+        {R"({"name": "m", "milestone": true, "date": "9999-12-31"})",
+         BurnSpan{support::LAST_DATE, support::END_OF_CALENDAR}},
+        {R"({"name": "t", "start": "9999-12-31"})",
+         BurnSpan{support::LAST_DATE, support::END_OF_CALENDAR}},
         {R"({"name": "t"})", std::nullopt},
         {R"({"name": "p", "children": [{"name": "c", "start": "2024-03-01", "end": "2024-03-10"},
                                        {"name": "m", "milestone": true, "date": "2024-03-01"}]})",
@@ -523,6 +528,45 @@ TEST(BurnMatrix, FailuresInTheirOrder) {
         expect_error([&] { _build_burn_matrix(config, "cost", c.period, c.group, c.factor); },
                      c.message);
     }
+}
+
+// Periods that would end after 9999-12-31 end with it: the last one is shorter, and every
+// amount still lands in a period.
+TEST(BurnMatrix, TheLastPeriodEndsWithTheCalendar) {
+    ChartConfig config = plan(R"({"tasks": [
+        {"name": "June", "cost": 30, "start": "9999-06-01", "end": "9999-07-01"},
+        {"name": "Last", "cost": 5, "milestone": true, "date": "9999-12-31"}]})");
+    struct Case {
+        const char* period;
+        const char* last_label;
+        Date last_start;
+        const char* last_total;
+    };
+    const Case cases[] = {
+        {"day", "9999-12-31", support::LAST_DATE, "5"},
+        // 9999-12-27 is a Monday: the last week has five days
+        {"week", "Week of 9999-12-27", date(9999, 12, 27), "5"},
+        {"month", "9999-12", date(9999, 12, 1), "5"},
+        {"quarter", "9999-Q4", date(9999, 10, 1), "5"},
+        {"year", "9999", date(9999, 1, 1), "35"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.period);
+        BurnMatrix matrix = _build_burn_matrix(config, "cost", c.period, "total");
+        ASSERT_FALSE(matrix.periods.empty());
+        const PeriodBucket& last = matrix.periods.back();
+        EXPECT_EQ(last.label, c.last_label);
+        EXPECT_EQ(last.start, c.last_start);
+        EXPECT_EQ(last.end, support::END_OF_CALENDAR);
+        EXPECT_EQ(matrix.totals.back().to_string(), c.last_total);
+        support::Decimal sum;
+        for (const support::Decimal& total : matrix.totals)
+            sum += total;
+        EXPECT_EQ(sum, support::Decimal(35));
+    }
+    EXPECT_EQ(_next_period_start(support::LAST_DATE, "day"), support::END_OF_CALENDAR);
+    EXPECT_EQ(_next_period_start(date(9999, 12, 27), "week"), support::END_OF_CALENDAR);
+    EXPECT_EQ(_next_period_start(date(9999, 12, 20), "week"), date(9999, 12, 27));
 }
 
 TEST(BurnMatrix, TooManyCellsFailBeforeAllocating) {

@@ -110,10 +110,10 @@ std::vector<std::string> reference_merge(const std::string& a, const std::string
 
 TEST(MergeCompareRows, AgreesWithPlainSearchOnRandomPlans) {
     std::mt19937 random(20240601);
-    for (int round = 0; round < 400; ++round) {
-        // Few letters, so keys repeat and equal runs compete.
+    for (int round = 0; round < 600; ++round) {
+        // Few letters, so keys repeat and equal runs compete; some longer plans.
         std::uniform_int_distribution<int> letter(0, round % 2 == 0 ? 2 : 6);
-        std::uniform_int_distribution<int> length(0, 14);
+        std::uniform_int_distribution<int> length(0, round < 400 ? 14 : 60);
         std::string a;
         std::string b;
         for (int n = length(random); n > 0; --n)
@@ -126,6 +126,61 @@ TEST(MergeCompareRows, AgreesWithPlainSearchOnRandomPlans) {
         ChartConfig q = letters_plan(b);
         auto rows = _merge_compare_rows(_flatten(p.tasks, p.style), _flatten(q.tasks, q.style));
         ASSERT_EQ(outline(rows), reference_merge(a, b)) << a << " vs " << b;
+    }
+}
+
+// The lookups of the matching stay within a small multiple of the windows it searches, so
+// keys repeated everywhere cost the number of runs times the length, not more.
+TEST(MatchingBlocks, WorkGrowsWithTheWindowsNotWithEqualPairs) {
+    constexpr std::size_t N = 2000;
+    struct Case {
+        const char* shape;
+        std::vector<int> planned;
+        std::vector<int> actual;
+        std::size_t blocks;
+        std::uint64_t searched;  // planned and actual keys of every window searched
+    };
+    std::vector<Case> cases;
+    {
+        // N planned "A" against 2N actual "A", "B": N runs of one row, window k holding
+        // N - k planned and 2N - 2k actual keys.
+        Case c{"repeated key", std::vector<int>(N, 0), {}, N, 3 * N * (N + 1) / 2};
+        for (std::size_t i = 0; i < N; ++i)
+            c.actual.insert(c.actual.end(), {0, 1});
+        cases.push_back(c);
+    }
+    {
+        // A long run of one key on both sides, longer on the actual side: states made one
+        // after another must not crowd the lookup table (as a plain multiplicative hash
+        // made them do). One run, then a window of one planned key and 4N actual ones.
+        Case c{"long run", {2}, {2}, 1, (N + 2) + (5 * N + 1) + (1 + 4 * N)};
+        c.planned.insert(c.planned.end(), N, 0);
+        c.planned.push_back(4);
+        c.actual.insert(c.actual.end(), 5 * N, 0);
+        cases.push_back(c);
+    }
+    {
+        std::vector<int> keys(50 * N);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = static_cast<int>(i);
+        cases.push_back({"same plan", keys, keys, 1, 2 * keys.size()});
+        // One row changed in the middle: the whole, then the half after the change.
+        std::vector<int> edited = keys;
+        edited[keys.size() / 2] = -1;
+        cases.push_back({"one change", edited, keys, 2, 3 * keys.size()});
+    }
+    for (const Case& c : cases) {
+        std::uint64_t steps = 0;
+        std::vector<MatchingBlock> blocks = _matching_blocks(c.planned, c.actual, &steps);
+        EXPECT_EQ(blocks.size(), c.blocks) << c.shape;
+        EXPECT_GT(steps, 0u) << c.shape;
+        EXPECT_LE(steps, 6 * c.searched) << c.shape;
+    }
+    std::vector<MatchingBlock> blocks = _matching_blocks(cases[0].planned, cases[0].actual);
+    for (std::size_t k = 0; k < N; ++k) {
+        ASSERT_EQ(blocks[k].planned, k);
+        ASSERT_EQ(blocks[k].actual, 2 * k);
+        ASSERT_EQ(blocks[k].size, 1u);
     }
 }
 

@@ -119,8 +119,50 @@ TEST(DateReaderSet, ManyAdjacentFieldsReadWithoutBlowUp) {
         EXPECT_THROW(read_date(text, format28), Error);
     }
     // A long white-space run between many fields.
-    std::string spaced = "2024" + std::string(5000, ' ') + "03 05";
+    std::string spaced = "2024" + std::string(190, ' ') + "03 05";
     EXPECT_EQ(read_date(spaced, "%Y %m %d"), ymd(2024, 3, 5));
+}
+
+// The search keeps one bit per (element, position) and tries each at most once: a format
+// and a text at the limits cost at most their product, and past the limits nothing is tried.
+TEST(DateReaderSet, FormatsAndTextsAreBoundedBeforeMatching) {
+    std::string zones;
+    for (int i = 0; i < 100; ++i)
+        zones += "%Z";  // each matches nothing, "UTC", "GMT" or "Z"
+    std::string utc;
+    for (int i = 0; i < 50; ++i)
+        utc += "utc";
+    std::string near_miss = utc + std::string(49, 'z') + "!";  // 200 characters
+    std::uint64_t states = 0;
+    EXPECT_THROW(read_date(near_miss, zones, &states), Error);
+    EXPECT_GT(states, 200u);
+    EXPECT_LE(states, 101u * 201u);
+
+    struct Case {
+        std::string text;
+        std::string format;
+        std::string message;
+    };
+    std::string accents;
+    for (int i = 0; i < 198; ++i)
+        accents += "\u00e9";
+    const std::vector<Case> cases = {
+        {"2024", zones + "%Y",
+         "date format '" + zones.substr(0, 200) + "\u2026' is longer than 200 characters"},
+        {std::string(201, 'z'), "%Z",
+         "date '" + std::string(200, 'z') + "\u2026' is longer than 200 characters"},
+        // Characters, not bytes: 198 two-byte letters and %Y are within the limit.
+        {"2024", accents + "%Y", "date '2024' does not match format '" + accents + "%Y'"},
+    };
+    for (const Case& c : cases) {
+        states = 0;
+        try {
+            read_date(c.text, c.format, &states);
+            ADD_FAILURE() << c.message;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
 }
 
 TEST(DateReaderSet, AHugeFormatFailsWithAShortMessage) {
@@ -132,7 +174,7 @@ TEST(DateReaderSet, AHugeFormatFailsWithAShortMessage) {
     } catch (const Error& e) {
         std::string message = e.what();
         EXPECT_LT(message.size(), 300u);
-        EXPECT_EQ(message.rfind("bad directive '%Q' in format 'xxx", 0), 0u) << message;
+        EXPECT_EQ(message.rfind("date format 'xxx", 0), 0u) << message;
     }
     std::string long_format(200000, '-');
     try {
