@@ -25,7 +25,7 @@ constexpr int REPEAT_YEARS = 100;
 namespace message {
 
 std::string not_a(const std::string& path, const std::string& what, const Json& value) {
-    return path + " must be " + what + ", not " + _kind_name(value);
+    return path + " must be " + what + ", not " + support::kind_name(value);
 }
 std::string unknown_day(const std::string& path, const Json& value) {
     return path + ": unknown day " + support::quoted_form(value) +
@@ -39,7 +39,7 @@ std::string bad_date(const std::string& path, const std::exception& e) {
 }
 std::string bad_holiday(const std::string& path, const Json& value) {
     return path + ": a holiday is a date text or an object with date, or with start and end, not " +
-           _kind_name(value);
+           support::kind_name(value);
 }
 std::string missing(const std::string& path, const char* key) {
     return path + ": a holiday range needs both start and end (" + key + " is missing)";

@@ -16,6 +16,8 @@
 
 namespace quorvane {
 namespace detail {
+
+using support::kind_name;
 namespace {
 
 bool is_known_task_key(std::string_view key) {
@@ -36,23 +38,6 @@ const Json* member(const Json& object, const char* key) {
 const Json* given(const Json& object, const char* key) {
     const Json* value = member(object, key);
     return value != nullptr && !value->is_null() ? value : nullptr;
-}
-
-std::string kind_name(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return "a boolean";
-        case Json::value_t::string:
-            return "a text";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::object:
-            return "an object";
-        default:
-            return "a number";
-    }
 }
 
 const Json& array_member(const Json& object, const char* key, const char* owner) {
@@ -103,10 +88,6 @@ void collect(std::vector<Task>& tasks, std::vector<Task*>& collected, TaskIdMap&
 }
 
 }  // namespace
-
-std::string _kind_name(const Json& value) {
-    return kind_name(value);
-}
 
 Date _parse_date(const Json& value, const std::string& fmt) {
     if (!value.is_string()) {

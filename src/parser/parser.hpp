@@ -28,8 +28,6 @@ inline constexpr std::array<std::string_view, 4> CALENDAR_KEYS = {"workdays", "h
 // The keys the reader takes from an arrow object; others are ignored.
 inline constexpr std::array<std::string_view, 4> ARROW_KEYS = {"from", "to", "color", "label"};
 
-// "a text", "an array", "null": the kind of a value as messages name it.
-std::string _kind_name(const Json& value);
 // Reads a date value (which must be a text) with the description's format.
 Date _parse_date(const Json& value, const std::string& fmt);
 Style _parse_style(const Json& data);

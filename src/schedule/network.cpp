@@ -16,6 +16,7 @@ namespace {
 
 using detail::_parse_duration;
 using detail::_shift;
+using support::kind_name;
 
 constexpr std::uint32_t NONE = static_cast<std::uint32_t>(-1);
 
@@ -27,23 +28,6 @@ std::string name_text(const std::string& text) {
 
 std::string shown(const Json& value) {
     return support::echo(support::compact_json(value));
-}
-
-std::string kind_name(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::null:
-            return "null";
-        case Json::value_t::boolean:
-            return "a boolean";
-        case Json::value_t::string:
-            return "a text";
-        case Json::value_t::array:
-            return "an array";
-        case Json::value_t::object:
-            return "an object";
-        default:
-            return "a number";
-    }
 }
 
 [[noreturn]] void fail(const char* key, const std::string& task, const std::string& what) {

@@ -297,6 +297,23 @@ std::string in_quotes(std::string_view text) {
     return out;
 }
 
+std::string kind_name(const Json& value) {
+    switch (value.type()) {
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
+        case Json::value_t::string:
+            return "a text";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "a number";
+    }
+}
+
 std::string quoted_form(const Json& value) {
     return value.is_string() ? support::in_quotes(value.get<std::string>())
                              : echo(text_form(value));

@@ -39,6 +39,9 @@ std::string one_line(std::string_view text);
 // How a value stands inside a message: a text between single quotes, anything else bare;
 // both by echo.
 std::string quoted_form(const Json& value);
+// "null", "a boolean", "a text", "an array", "an object" or "a number": a value's kind in a
+// message about a value of the wrong kind.
+std::string kind_name(const Json& value);
 std::string in_quotes(std::string_view text);
 
 // JSON text with ", " and ": " separators, non-ASCII kept as is, fractions by format_double.
