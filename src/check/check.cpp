@@ -31,6 +31,8 @@
 namespace quorvane::check {
 namespace {
 
+using support::member;
+
 using detail::ColumnRecord;
 using detail::Row;
 using support::iso_date;
@@ -136,13 +138,6 @@ std::string unknown_key(std::string_view key, std::optional<std::string_view> su
     if (suggestion)
         what += " (did you mean " + json_text(*suggestion) + "?)";
     return what;
-}
-
-const Json* member(const Json& object, const char* key) {
-    if (!object.is_object())
-        return nullptr;
-    auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
 }
 
 // One task with where it stands in the description.

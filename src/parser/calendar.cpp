@@ -16,6 +16,8 @@
 namespace quorvane::detail {
 namespace {
 
+using support::member;
+
 constexpr std::array<std::string_view, 7> DAY_NAMES = {"mon", "tue", "wed", "thu",
                                                        "fri", "sat", "sun"};
 // An open-ended repeating holiday is counted this many years past its first date.
@@ -60,11 +62,6 @@ std::string bad_event(const std::string& file, const std::string& summary, const
 }
 
 }  // namespace message
-
-const Json* member(const Json& object, const char* key) {
-    auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
-}
 
 std::string indexed(const std::string& path, std::size_t i) {
     return path + "[" + std::to_string(i) + "]";

@@ -18,6 +18,7 @@ namespace quorvane {
 namespace detail {
 
 using support::kind_name;
+using support::member;
 namespace {
 
 bool is_known_task_key(std::string_view key) {
@@ -26,12 +27,6 @@ bool is_known_task_key(std::string_view key) {
             return true;
     }
     return false;
-}
-
-// The value of `key`, or nullptr when the key is absent.
-const Json* member(const Json& object, const char* key) {
-    auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
 }
 
 // Present and not null.

@@ -17,6 +17,7 @@ namespace {
 using detail::_parse_duration;
 using detail::_shift;
 using support::kind_name;
+using support::member;
 
 constexpr std::uint32_t NONE = static_cast<std::uint32_t>(-1);
 
@@ -57,11 +58,6 @@ std::optional<LinkType> link_type_of(const Json& value) {
     if (text == "sf")
         return LinkType::start_finish;
     return std::nullopt;
-}
-
-const Json* member(const Json& object, const char* key) {
-    auto found = object.find(key);
-    return found == object.end() ? nullptr : &*found;
 }
 
 Link read_entry(const Json& entry, std::size_t i, const std::string& task_name) {

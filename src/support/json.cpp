@@ -314,6 +314,13 @@ std::string kind_name(const Json& value) {
     }
 }
 
+const Json* member(const Json& object, const char* key) {
+    if (!object.is_object())
+        return nullptr;
+    auto found = object.find(key);
+    return found == object.end() ? nullptr : &*found;
+}
+
 std::string quoted_form(const Json& value) {
     return value.is_string() ? support::in_quotes(value.get<std::string>())
                              : echo(text_form(value));

@@ -42,6 +42,8 @@ std::string quoted_form(const Json& value);
 // "null", "a boolean", "a text", "an array", "an object" or "a number": a value's kind in a
 // message about a value of the wrong kind.
 std::string kind_name(const Json& value);
+// The value of `key` in an object, or nullptr when the key is absent or `object` is no object.
+const Json* member(const Json& object, const char* key);
 std::string in_quotes(std::string_view text);
 
 // JSON text with ", " and ": " separators, non-ASCII kept as is, fractions by format_double.
