@@ -51,9 +51,6 @@ constexpr auto TASK_KEYS = [] {
 // The keys of a link object in `after`.
 constexpr std::array<std::string_view, 3> LINK_KEYS = {"task", "type", "lag"};
 
-// Tick labels need this much room between them beside their own width, in inches.
-constexpr double TICK_LABEL_GAP_IN = 0.1;
-
 // The first MAX_ECHO_CHARACTERS characters of a text, and "…" for the rest, as every
 // message cuts what it echoes.
 std::string cut(std::string_view text) {
@@ -170,8 +167,8 @@ class Checker {
         if (config_.start || config_.end) {
             try {
                 std::vector<Row> rows = detail::_prepare_rows(config_, 0);
-                drawn_ = detail::pad_and_snap(detail::_compute_date_range(rows, config_),
-                                              config_.style, auto_bar_width_in(rows));
+                detail::TimeScale scale = chart_scale(rows);
+                drawn_ = detail::DateRange{scale.start, scale.end};
             } catch (const std::exception&) {
                 // The outputs fail: check_rendering says why.
             }
@@ -639,97 +636,81 @@ class Checker {
         }
     }
 
-    // The bar pane's width as the chart lays it out, which only an "auto" tick setting reads;
-    // measuring every row label is left out otherwise.
-    double auto_bar_width_in(const std::vector<Row>& rows) const {
+    // The chart's time scale; the row labels are measured only for an "auto" tick setting.
+    detail::TimeScale chart_scale(const std::vector<Row>& rows) const {
         const detail::ResolvedStyle style(config_.style);
-        if (!detail::ticks_are_automatic(detail::_compute_date_range(rows, config_), style))
-            return 0;
-        double width = style.width.get();
-        return width *
-               (1 - detail::_compute_chart_label_layout(rows, style, width, detail::_row_label_text)
-                        .label_fraction);
+        detail::DateRange range = detail::_compute_date_range(rows, config_);
+        double bar_width_in = 0;
+        if (detail::ticks_are_automatic(range, style)) {
+            double width = style.width.get();
+            bar_width_in = width * (1 - detail::compute_label_layout(
+                                            detail::chart_label_lines(rows, style), style, width)
+                                            .label_fraction);
+        }
+        return detail::time_scale(range, style, bar_width_in);
     }
 
+    // Tick labels the chart would thin out. The layout decides, as it does for the chart; the
+    // row labels (most of the time of a large check) are measured only when the bar pane's
+    // width matters: an "auto" setting, or labels that collide even beside the widest label
+    // pane (a wider bar pane never thins more).
     void check_ticks(const std::vector<Row>& rows) {
         const detail::ResolvedStyle style(config_.style);
         try {
-            detail::TimeScale scale = detail::time_scale(detail::_compute_date_range(rows, config_),
-                                                         style, auto_bar_width_in(rows));
-            detail::DateRange range{scale.start, scale.end};
-            Json major_key = style.major_tick_unit;
-            detail::TickUnit major = scale.units.major;
-            detail::tick_position_of(style);
-            if (scale.automatic)
-                return;  // chosen so that its labels fit
-            detail::ChartPage page =
-                detail::chart_page(style, static_cast<int>(rows.size()), !config_.title.empty());
-            auto labels = [&](detail::TickUnit unit) {
-                std::size_t count = 0;
-                for (const Date& d : detail::ticks_of(range.first, range.last, unit))
-                    count += range.first <= d ? 1 : 0;
-                return count;
-            };
-            std::size_t count = labels(major);
-            // The widest label of a unit: digits are all equally wide, so the months of one
-            // year show every width there is.
-            double font_size = style.font_size.get();
-            auto label_width = [&](detail::TickUnit unit) {
-                double widest = 0;
-                for (unsigned month = 1; month <= 12; ++month) {
-                    std::string text =
-                        detail::tick_label(support::make_date(2000, month, 28), unit);
-                    widest = std::max(widest, detail::_measure_text_width_in(
-                                                  text, detail::FontSetting{font_size, false}));
-                }
-                return widest;
-            };
-            auto crowded_by = [&](double pane, std::size_t n, detail::TickUnit unit) {
-                return n >= 2 &&
-                       pane / static_cast<double>(n) < label_width(unit) + TICK_LABEL_GAP_IN;
-            };
-            auto crowded = [&](double pane, std::size_t n) { return crowded_by(pane, n, major); };
-            // The label pane lies between its narrowest (no label) and its widest share;
-            // measuring every label (most of the time of a large check) is needed only when
-            // the bar pane's width decides.
-            double widest =
-                page.width *
-                (1 - detail::label_layout_for_width(0, style, page.width).label_fraction);
-            double narrowest =
-                page.width *
-                (1 - detail::label_layout_for_width(page.width, style, page.width).label_fraction);
-            if (!crowded(narrowest, count))
-                return;
-            double pane = widest;
-            if (!crowded(widest, count)) {
-                pane = page.width * (1 - detail::_compute_chart_label_layout(
-                                             rows, style, page.width, detail::_row_label_text)
-                                             .label_fraction);
-                if (!crowded(pane, count))
+            detail::DateRange range = detail::_compute_date_range(rows, config_);
+            if (!detail::ticks_are_automatic(range, style)) {
+                detail::TimeScale scale = detail::time_scale(range, style, 0);
+                double width = style.width.get();
+                double narrowest =
+                    width *
+                    (1 - detail::label_layout_for_width(width, style, width).label_fraction);
+                if (!thinned(detail::axis_ticks(scale, style, narrowest)))
                     return;
             }
-            std::string what =
-                json_text(support::text_form(major_key)) + " draws " + std::to_string(count) +
-                " tick labels on a bar pane of at most " + inches(pane) + " in, one per " +
-                inches(pane / static_cast<double>(count)) + " in or less, and each is " +
-                inches(label_width(major)) + " in wide; they would overlap, so only some are shown";
-            static constexpr std::pair<detail::TickUnit, const char*> UNITS[] = {
-                {detail::TickUnit::day, "day"},
-                {detail::TickUnit::week, "week"},
-                {detail::TickUnit::month, "month"},
-                {detail::TickUnit::quarter, "quarter"},
-                {detail::TickUnit::year, "year"}};
-            for (const auto& [unit, name] : UNITS) {
-                if (unit != major && !crowded_by(pane, labels(unit), unit) &&
-                    labels(unit) < count) {
-                    what += " (try " + json_text(name) + ")";
-                    break;
-                }
-            }
-            add(support::truthy(style.major_tick) ? "style.major_tick" : "style", what);
+            detail::ChartLayout layout =
+                detail::lay_out_chart(style, detail::chart_label_lines(rows, style), config_.title,
+                                      [&] { return range; });
+            if (layout.scale.automatic || !thinned(layout.ticks))
+                return;
+            add(support::truthy(style.major_tick) ? "style.major_tick" : "style",
+                thinning_text(layout, style));
         } catch (const std::exception& e) {
             add("style", std::string("charts fail: ") + e.what());
         }
+    }
+
+    static bool thinned(const detail::AxisTicks& ticks) { return ticks.step > 1; }
+
+    // What the chart keeps of its tick labels, and a coarser unit whose labels would all show.
+    static std::string thinning_text(const detail::ChartLayout& layout,
+                                     const detail::ResolvedStyle& style) {
+        const detail::AxisTicks& ticks = layout.ticks;
+        std::string what = json_text(support::text_form(style.major_tick_unit)) + " draws " +
+                           std::to_string(ticks.inside) + " tick labels on a bar pane of " +
+                           inches(layout.bar_width_in) + " in; they would overlap, so only " +
+                           std::to_string(ticks.kept.size()) + " are shown, every " +
+                           ordinal(ticks.step) + " from " + json_text(ticks.kept.front());
+        for (detail::TickUnit unit : detail::TICK_UNITS) {
+            if (detail::tick_count(layout.scale.start, layout.scale.end, unit) >=
+                static_cast<long>(ticks.major.size()))
+                continue;  // no fewer labels
+            detail::TimeScale other = layout.scale;
+            other.units.major = unit;
+            detail::AxisTicks tried = detail::axis_ticks(other, style, layout.bar_width_in);
+            if (!thinned(tried) && tried.inside < ticks.inside) {
+                what += " (try " + json_text(detail::tick_unit_name(unit)) + ")";
+                break;
+            }
+        }
+        return what;
+    }
+
+    static std::string ordinal(std::size_t n) {
+        const char* suffix = "th";
+        if (n % 100 < 11 || n % 100 > 13) {
+            suffix = n % 10 == 1 ? "st" : n % 10 == 2 ? "nd" : n % 10 == 3 ? "rd" : "th";
+        }
+        return std::to_string(n) + suffix;
     }
 
     const Json& data_;

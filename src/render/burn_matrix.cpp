@@ -20,14 +20,9 @@ using support::Decimal;
 
 namespace {
 
-const char* const PERIOD_MESSAGE = "burn period must be one of day, week, month, quarter, or year";
 const char* const NEGATIVE_DEPTH_MESSAGE = "burn group depth must be >= 0";
 const char* const GROUP_MESSAGE =
     "burn group must be 'total', 'leaf', or a non-negative integer depth";
-
-Date first_of_month(const Date& d) {
-    return Date(d.year(), d.month(), std::chrono::day(1));
-}
 
 // The exclusive end of the day `d`: the next day, or the end of the calendar after its last.
 Date day_after(const Date& d) {
@@ -101,43 +96,6 @@ struct SourceWalk {
     }
 };
 
-Date next_period_start(const Date& d, BurnPeriod period) {
-    switch (period) {
-        case BurnPeriod::day:
-            return support::add_days(d, 1);
-        case BurnPeriod::week:
-            return support::add_days(d, 7);
-        case BurnPeriod::month:
-            return support::add_months(first_of_month(d), 1);
-        case BurnPeriod::quarter:
-            return support::add_months(first_of_month(d), 3);
-        case BurnPeriod::year:
-            break;
-    }
-    return support::add_years(Date(d.year(), std::chrono::January, std::chrono::day(1)), 1);
-}
-
-// Buckets from `start` (a period start) to `end`, counted without making them.
-std::int64_t period_count(const Date& start, const Date& end, BurnPeriod period) {
-    std::int64_t days = support::day_number(end) - support::day_number(start);
-    std::int64_t months = (static_cast<int>(end.year()) - static_cast<int>(start.year())) * 12LL +
-                          static_cast<unsigned>(end.month()) -
-                          static_cast<unsigned>(start.month()) + (end.day() > start.day() ? 1 : 0);
-    switch (period) {
-        case BurnPeriod::day:
-            return days;
-        case BurnPeriod::week:
-            return (days + 6) / 7;
-        case BurnPeriod::month:
-            return months;
-        case BurnPeriod::quarter:
-            return (months + 2) / 3;
-        case BurnPeriod::year:
-            break;
-    }
-    return (months + 11) / 12;
-}
-
 // rate × days for the overlap lengths of one source; a source meets few distinct lengths
 // (1 for days, up to 7 for weeks, 28 to 31 and two partial ones for months).
 class ProductCache {
@@ -159,24 +117,8 @@ class ProductCache {
 
 }  // namespace
 
-std::string burn_period_name(BurnPeriod period) {
-    switch (period) {
-        case BurnPeriod::day:
-            return "day";
-        case BurnPeriod::week:
-            return "week";
-        case BurnPeriod::month:
-            return "month";
-        case BurnPeriod::quarter:
-            return "quarter";
-        case BurnPeriod::year:
-            break;
-    }
-    return "year";
-}
-
 std::string burn_period_title(BurnPeriod period) {
-    std::string name = burn_period_name(period);
+    std::string name = tick_unit_name(period);
     name[0] = static_cast<char>(name[0] - 'a' + 'A');
     return name;
 }
@@ -196,7 +138,7 @@ std::string burn_group_text(const BurnGroupBy& group) {
 BurnPeriod _normalize_burn_period(const Json& period) {
     auto unit = tick_unit_of(support::text_form(period));
     if (!unit)
-        throw Error(PERIOD_MESSAGE);
+        throw Error("burn period must be one of " + unit_names_fine_first_or());
     return *unit;
 }
 
@@ -228,16 +170,12 @@ BurnGroupBy _normalize_burn_group_by(const Json& group) {
 Date _next_period_start(const Date& d, BurnPeriod period) {
     // Only the last periods of the calendar reach past it; they end with it.
     if (d.year() < std::chrono::year(support::MAX_YEAR))
-        return next_period_start(d, period);
+        return next_period(d, period);
     try {
-        return std::min(next_period_start(d, period), support::END_OF_CALENDAR);
+        return std::min(next_period(d, period), support::END_OF_CALENDAR);
     } catch (const Error&) {
         return support::END_OF_CALENDAR;
     }
-}
-
-Date _next_period_start(const Date& d, const Json& period) {
-    return _next_period_start(d, _normalize_burn_period(period));
 }
 
 std::string _format_period_label(const Date& start, BurnPeriod period) {
@@ -256,10 +194,6 @@ std::string _format_period_label(const Date& start, BurnPeriod period) {
             break;
     }
     return std::to_string(static_cast<int>(start.year()));
-}
-
-std::string _format_period_label(const Date& start, const Json& period) {
-    return _format_period_label(start, _normalize_burn_period(period));
 }
 
 std::optional<BurnSpan> _task_burn_span(const Task& task) {
@@ -333,7 +267,7 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& fiel
         start = *config.start;
     if (config.end)
         end = *config.end;
-    start = _snap_to_tick_start(start, matrix.period);
+    start = period_start(start, matrix.period);
     // A range to the end of the calendar already ends where its last period does.
     if (end <= support::LAST_DATE)
         end = _snap_to_tick_end(end, matrix.period);
@@ -351,7 +285,7 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& fiel
             infos.push_back(std::move(info));
         series_of[i] = found->second;
     }
-    std::int64_t bucket_count = period_count(start, end, matrix.period);
+    std::int64_t bucket_count = tick_count(start, support::add_days(end, -1), matrix.period);
     if (bucket_count > MAX_BURN_CELLS / static_cast<std::int64_t>(infos.size())) {
         throw Error("burn matrix too large: " + std::to_string(infos.size()) + " series over " +
                     std::to_string(bucket_count) + " periods exceed " +

@@ -21,8 +21,6 @@ namespace quorvane::detail {
 // Periods are the calendar units of the time axis; they snap the same way.
 using BurnPeriod = TickUnit;
 
-// "day", "week", "month", "quarter" or "year".
-std::string burn_period_name(BurnPeriod period);
 // "Day", "Week", "Month", "Quarter" or "Year".
 std::string burn_period_title(BurnPeriod period);
 
@@ -121,16 +119,13 @@ BurnPeriod _normalize_burn_period(const Json& period);
 // else fails with "burn group must be 'total', 'leaf', or a non-negative integer depth".
 BurnGroupBy _normalize_burn_group_by(const Json& group);
 
-// The start of the period after the one starting at `d`: the next day, 7 days later, the 1st
-// of the next month, the 1st of the month three months on, or January 1 of the next year;
+// The start of the period after the one starting at `d` (a period start);
 // support::END_OF_CALENDAR when that is past the last day of the calendar, so that the last
 // period runs to 9999-12-31 and no further.
 Date _next_period_start(const Date& d, BurnPeriod period);
-Date _next_period_start(const Date& d, const Json& period);
 
 // 2024-03-05, "Week of 2024-03-04", 2024-03, 2024-Q1 or 2024.
 std::string _format_period_label(const Date& start, BurnPeriod period);
-std::string _format_period_label(const Date& start, const Json& period);
 
 // The days a task's amount is spread over, from its effective dates: a milestone its one day,
 // a start alone or an end alone that one day, a reversed or empty span its start day only.

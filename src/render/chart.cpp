@@ -54,18 +54,6 @@ ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines,
     return label_layout_for_width(widest, style, fig_width);
 }
 
-ChartLabelLayout _compute_chart_label_layout(
-    const std::vector<Row>& rows, const ResolvedStyle& style, double fig_width,
-    const std::function<std::string(const Row&, const ResolvedStyle&)>& label_text) {
-    std::vector<LabelLine> lines;
-    lines.reserve(rows.size());
-    for (const Row& row : rows) {
-        lines.push_back(LabelLine{row.depth, row_label_bold(*row.task, row.depth, style),
-                                  label_text(row, style)});
-    }
-    return compute_label_layout(lines, style, fig_width);
-}
-
 ChartPage chart_page(const ResolvedStyle& style, int n, bool title_present) {
     ChartPage page;
     page.n = std::max(1, n);
@@ -122,45 +110,73 @@ void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::str
                                .bold = true});
 }
 
+std::vector<LabelLine> chart_label_lines(const std::vector<Row>& rows, const ResolvedStyle& style) {
+    std::vector<LabelLine> lines;
+    lines.reserve(rows.size());
+    for (const Row& row : rows) {
+        lines.push_back(LabelLine{row.depth, row_label_bold(*row.task, row.depth, style),
+                                  _row_label_text(row, style)});
+    }
+    return lines;
+}
+
+ChartLayout lay_out_chart(const ResolvedStyle& style, const std::vector<LabelLine>& lines,
+                          const std::string& title, const std::function<DateRange()>& date_range,
+                          const std::function<void(double, double)>& check_page) {
+    ChartPage page = chart_page(style, static_cast<int>(lines.size()), !title.empty());
+    std::string drawn_title = fit_chart_title(page, title, style);
+    if (check_page)
+        check_page(page.width, page.height);
+    ChartLabelLayout labels = compute_label_layout(lines, style, page.width);
+    double bar_width_in = page.width * (1 - labels.label_fraction);
+    TimeScale scale = time_scale(date_range(), style, bar_width_in);
+    AxisTicks ticks = axis_ticks(scale, style, bar_width_in);
+    double y_low = -0.5;
+    double y_high = page.n - 0.5;
+    return ChartLayout{page,  std::move(drawn_title), labels, bar_width_in,
+                       scale, std::move(ticks),       y_low,  y_high};
+}
+
+plot::Figure start_chart_figure(const ChartLayout& layout, const ResolvedStyle& style,
+                                const std::string& document_title, const ChartOptions& options) {
+    const ChartPage& page = layout.page;
+    plot::Figure figure{.width = page.width, .height = page.height, .background = style.background};
+    figure.document_title = document_title;
+    add_chart_panes(figure, page, layout.labels.label_fraction);
+    plot::Pane& label_pane = figure.panes[0];
+    plot::Pane& bar_pane = figure.panes[1];
+    _style_label_axis(label_pane, layout.y_low, layout.y_high);
+    _style_bar_axis(bar_pane, layout.scale, layout.ticks, layout.y_low, layout.y_high, style);
+    _draw_date_line(bar_pane, options.date_line, options.date_line_color);
+    for (int i = 1; i < page.n; i += 2)
+        _row_band(bar_pane, i, style);
+    return figure;
+}
+
 plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& options,
                                 const std::function<void(double, double)>& check_page) {
     const ResolvedStyle style(config.style);
     std::vector<Row> rows = _prepare_rows(config, options.render_depth);
-    int n = static_cast<int>(rows.size());
-    ChartPage page = chart_page(style, n, !config.title.empty());
-    std::string title = fit_chart_title(page, config.title, style);
-    if (check_page)
-        check_page(page.width, page.height);
-    ChartLabelLayout layout = _compute_chart_label_layout(rows, style, page.width, _row_label_text);
-
-    plot::Figure figure{.width = page.width, .height = page.height, .background = style.background};
-    figure.document_title = config.title;
-    add_chart_panes(figure, page, layout.label_fraction);
+    ChartLayout layout = lay_out_chart(
+        style, chart_label_lines(rows, style), config.title,
+        [&] { return _compute_date_range(rows, config); }, check_page);
+    plot::Figure figure = start_chart_figure(layout, style, config.title, options);
     plot::Pane& label_pane = figure.panes[0];
     plot::Pane& bar_pane = figure.panes[1];
-
-    double bar_width_in = page.width * (1 - layout.label_fraction);
-    TimeScale scale = time_scale(_compute_date_range(rows, config), style, bar_width_in);
-    double y_low = -0.5;
-    double y_high = page.n - 0.5;
-    _style_label_axis(label_pane, y_low, y_high);
-    _style_bar_axis(bar_pane, scale, y_low, y_high, style, bar_width_in);
-
-    _draw_date_line(bar_pane, options.date_line, options.date_line_color);
-    for (int i = 1; i < n; i += 2)
-        _row_band(bar_pane, i, style);
-    shade_days_off(bar_pane, config, scale, y_low, y_high, bar_width_in, options.dpi);
+    shade_days_off(bar_pane, config, layout.scale, layout.y_low, layout.y_high, layout.bar_width_in,
+                   options.dpi);
     for (const Row& row : rows) {
-        _draw_row(label_pane, bar_pane, row, style, layout.indent_step, layout.left_margin_frac);
+        _draw_row(label_pane, bar_pane, row, style, layout.labels.indent_step,
+                  layout.labels.left_margin_frac);
     }
-    LinkLook look =
-        link_look(style, options.critical_path,
-                  (bar_pane.x_right - bar_pane.x_left) / (bar_width_in * plot::POINTS_PER_INCH));
+    LinkLook look = link_look(
+        style, options.critical_path,
+        (bar_pane.x_right - bar_pane.x_left) / (layout.bar_width_in * plot::POINTS_PER_INCH));
     draw_critical_path(bar_pane, rows, style, look);
     draw_links(bar_pane, rows, look);
     draw_arrows(bar_pane, rows, config.arrows);
-    if (page.title_present)
-        add_chart_title(figure, page, title, style);
+    if (layout.page.title_present)
+        add_chart_title(figure, layout.page, layout.title, style);
     return figure;
 }
 

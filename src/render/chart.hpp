@@ -31,11 +31,6 @@ ChartLabelLayout label_layout_for_width(double widest_needed, const ResolvedStyl
 ChartLabelLayout compute_label_layout(const std::vector<LabelLine>& lines,
                                       const ResolvedStyle& style, double fig_width);
 
-// Label pane width from the widest measured label; `label_text` gives a row's label.
-ChartLabelLayout _compute_chart_label_layout(
-    const std::vector<Row>& rows, const ResolvedStyle& style, double fig_width,
-    const std::function<std::string(const Row&, const ResolvedStyle&)>& label_text);
-
 // Sizes of a chart page that depend only on the style, the row count and the title.
 struct ChartPage {
     int n;
@@ -61,6 +56,31 @@ void _style_label_axis(plot::Pane& pane, double y_low, double y_high);
 // one line: further lines hang below it).
 void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::string& title,
                      const ResolvedStyle& style);
+
+// A chart page laid out: its sizes, the title as drawn, the label pane, the time scale and the
+// ticks with the labels actually kept. The chart, the compare chart and --check read it.
+struct ChartLayout {
+    ChartPage page;
+    std::string title;  // as drawn
+    ChartLabelLayout labels;
+    double bar_width_in;
+    TimeScale scale;
+    AxisTicks ticks;
+    double y_low;
+    double y_high;
+};
+// The rows' labels as the label pane measures them.
+std::vector<LabelLine> chart_label_lines(const std::vector<Row>& rows, const ResolvedStyle& style);
+// Lays out a chart of `lines.size()` rows. `check_page`, when given, sees the page's width and
+// height in inches before any label is measured: it may throw to stop a page that could never
+// be saved. `date_range` is asked once the bar pane's width is known.
+ChartLayout lay_out_chart(const ResolvedStyle& style, const std::vector<LabelLine>& lines,
+                          const std::string& title, const std::function<DateRange()>& date_range,
+                          const std::function<void(double, double)>& check_page = {});
+// The figure of a layout with what lies under the rows: both panes and their axes, the date
+// line and the row bands. Rows, links and the title are the caller's.
+plot::Figure start_chart_figure(const ChartLayout& layout, const ResolvedStyle& style,
+                                const std::string& document_title, const ChartOptions& options);
 
 // The whole chart as a scene, without writing anything. `check_page`, when given, sees the
 // figure's width and height in inches as soon as the row count gives them, before any label

@@ -183,46 +183,27 @@ plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartC
     const ResolvedStyle style(planned.style);
     std::vector<CompareRow> rows = _prepare_compare_rows(planned, actual, options.render_depth);
     std::string title = _compare_title(planned, actual);
-    int n = static_cast<int>(rows.size());
-    ChartPage page = chart_page(style, n, !title.empty());
-    std::string drawn_title = fit_chart_title(page, title, style);
-    if (check_page)
-        check_page(page.width, page.height);
-
     std::vector<LabelLine> lines;
     lines.reserve(rows.size());
     for (const CompareRow& row : rows) {
         lines.push_back(LabelLine{row.depth, row_label_bold(*row.task, row.depth, style),
                                   _compare_row_label_text(row, style)});
     }
-    ChartLabelLayout layout = compute_label_layout(lines, style, page.width);
-
-    plot::Figure figure{.width = page.width, .height = page.height, .background = style.background};
-    figure.document_title = title;
-    add_chart_panes(figure, page, layout.label_fraction);
+    ChartLayout layout = lay_out_chart(
+        style, lines, title, [&] { return _compute_compare_date_range(rows, planned, actual); },
+        check_page);
+    plot::Figure figure = start_chart_figure(layout, style, title, options);
     plot::Pane& label_pane = figure.panes[0];
     plot::Pane& bar_pane = figure.panes[1];
-
-    double bar_width_in = page.width * (1 - layout.label_fraction);
-    TimeScale scale =
-        time_scale(_compute_compare_date_range(rows, planned, actual), style, bar_width_in);
-    double y_low = -0.5;
-    double y_high = page.n - 0.5;
-    _style_label_axis(label_pane, y_low, y_high);
-    _style_bar_axis(bar_pane, scale, y_low, y_high, style, bar_width_in);
-
-    _draw_date_line(bar_pane, options.date_line, options.date_line_color);
-    for (int i = 1; i < n; i += 2)
-        _row_band(bar_pane, i, style);
     // The planned plan's calendar, as its style; else the actual plan's.
-    shade_days_off(bar_pane, planned.calendar ? planned : actual, scale, y_low, y_high,
-                   bar_width_in, options.dpi);
+    shade_days_off(bar_pane, planned.calendar ? planned : actual, layout.scale, layout.y_low,
+                   layout.y_high, layout.bar_width_in, options.dpi);
     for (const CompareRow& row : rows) {
-        _draw_compare_row(label_pane, bar_pane, row, style, layout.indent_step,
-                          layout.left_margin_frac, page.width);
+        _draw_compare_row(label_pane, bar_pane, row, style, layout.labels.indent_step,
+                          layout.labels.left_margin_frac, layout.page.width);
     }
-    if (page.title_present)
-        add_chart_title(figure, page, drawn_title, style);
+    if (layout.page.title_present)
+        add_chart_title(figure, layout.page, layout.title, style);
     return figure;
 }
 

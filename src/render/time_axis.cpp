@@ -31,52 +31,10 @@ unsigned month_of(const Date& d) {
     return static_cast<unsigned>(d.month());
 }
 
-Date first_of_month(const Date& d) {
-    return Date(d.year(), d.month(), std::chrono::day(1));
-}
-
-Date period_start(const Date& d, TickUnit unit) {
-    switch (unit) {
-        case TickUnit::year:
-            return Date(d.year(), std::chrono::January, std::chrono::day(1));
-        case TickUnit::quarter: {
-            unsigned first_month = (month_of(d) - 1) / 3 * 3 + 1;
-            return Date(d.year(), std::chrono::month(first_month), std::chrono::day(1));
-        }
-        case TickUnit::month:
-            return first_of_month(d);
-        case TickUnit::week:
-            return add_days(d, -support::weekday_monday0(d));
-        case TickUnit::day:
-            break;
-    }
-    return d;
-}
-
-Date next_period(const Date& start, TickUnit unit) {
-    switch (unit) {
-        case TickUnit::year:
-            return add_years(start, 1);
-        case TickUnit::quarter:
-            return add_months(start, 3);
-        case TickUnit::month:
-            return add_months(start, 1);
-        case TickUnit::week:
-            return add_days(start, 7);
-        case TickUnit::day:
-            break;
-    }
-    return add_days(start, 1);
-}
-
 std::string two_digits(unsigned value) {
     std::string text = std::to_string(value % 100);
     return text.size() < 2 ? "0" + text : text;
 }
-
-// The units from the finest to the coarsest, in the order the automatic choice weighs them.
-constexpr std::array<TickUnit, 5> UNITS_FINE_TO_COARSE = {
-    TickUnit::day, TickUnit::week, TickUnit::month, TickUnit::quarter, TickUnit::year};
 
 // The shortest distance between two ticks of a unit, in days (February; January to March).
 long shortest_period_days(TickUnit unit) {
@@ -121,7 +79,7 @@ DateRange padded(const DateRange& range) {
 DateRange snapped(const DateRange& range, std::optional<TickUnit> unit) {
     if (!unit)
         return range;
-    return {_snap_to_tick_start(range.first, *unit), _snap_to_tick_end(range.last, *unit)};
+    return {period_start(range.first, *unit), _snap_to_tick_end(range.last, *unit)};
 }
 
 // Without a minor_tick the range snaps to a unit fit for its span.
@@ -144,28 +102,82 @@ bool minor_follows_major(const ResolvedStyle& style) {
 
 }  // namespace
 
+std::string tick_unit_name(TickUnit unit) {
+    switch (unit) {
+        case TickUnit::day:
+            return "day";
+        case TickUnit::week:
+            return "week";
+        case TickUnit::month:
+            return "month";
+        case TickUnit::quarter:
+            return "quarter";
+        case TickUnit::year:
+            break;
+    }
+    return "year";
+}
+
+std::string unit_names_coarse_first() {
+    std::string text;
+    for (auto it = std::rbegin(TICK_UNITS); it != std::rend(TICK_UNITS); ++it)
+        text += (text.empty() ? "" : ", ") + tick_unit_name(*it);
+    return text;
+}
+
+std::string unit_names_fine_first_or() {
+    std::string text;
+    for (TickUnit unit : TICK_UNITS) {
+        if (!text.empty())
+            text += unit == TickUnit::year ? ", or " : ", ";
+        text += tick_unit_name(unit);
+    }
+    return text;
+}
+
 std::optional<TickUnit> tick_unit_of(std::string_view key) {
     std::string k = support::to_lower(support::strip(key));
-    if (k == "year" || k == "years")
-        return TickUnit::year;
-    if (k == "quarter" || k == "quarters")
-        return TickUnit::quarter;
-    if (k == "month" || k == "months")
-        return TickUnit::month;
-    if (k == "week" || k == "weeks")
-        return TickUnit::week;
-    if (k == "day" || k == "days")
-        return TickUnit::day;
+    if (!k.empty() && k.back() == 's')
+        k.pop_back();
+    for (TickUnit unit : TICK_UNITS) {
+        if (k == tick_unit_name(unit))
+            return unit;
+    }
     return std::nullopt;
 }
 
-Date _snap_to_tick_start(const Date& d, TickUnit unit) {
-    return period_start(d, unit);
+Date period_start(const Date& d, TickUnit unit) {
+    switch (unit) {
+        case TickUnit::year:
+            return Date(d.year(), std::chrono::January, std::chrono::day(1));
+        case TickUnit::quarter: {
+            unsigned first_month = (month_of(d) - 1) / 3 * 3 + 1;
+            return Date(d.year(), std::chrono::month(first_month), std::chrono::day(1));
+        }
+        case TickUnit::month:
+            return Date(d.year(), d.month(), std::chrono::day(1));
+        case TickUnit::week:
+            return add_days(d, -support::weekday_monday0(d));
+        case TickUnit::day:
+            break;
+    }
+    return d;
 }
 
-Date _snap_to_tick_start(const Date& d, std::string_view key) {
-    auto unit = tick_unit_of(key);
-    return unit ? _snap_to_tick_start(d, *unit) : d;
+Date next_period(const Date& start, TickUnit unit) {
+    switch (unit) {
+        case TickUnit::year:
+            return add_years(start, 1);
+        case TickUnit::quarter:
+            return add_months(start, 3);
+        case TickUnit::month:
+            return add_months(start, 1);
+        case TickUnit::week:
+            return add_days(start, 7);
+        case TickUnit::day:
+            break;
+    }
+    return add_days(start, 1);
 }
 
 Date _snap_to_tick_end(const Date& d, TickUnit unit) {
@@ -177,18 +189,6 @@ Date _snap_to_tick_end(const Date& d, TickUnit unit) {
     } catch (const Error&) {
         return support::LAST_DATE;  // no period starts after the end of the calendar
     }
-}
-
-Date _snap_to_tick_end(const Date& d, std::string_view key) {
-    auto unit = tick_unit_of(key);
-    return unit ? _snap_to_tick_end(d, *unit) : d;
-}
-
-std::vector<Date> _iter_ticks(const Date& start, const Date& end, std::string_view key) {
-    auto unit = tick_unit_of(key);
-    if (!unit)
-        return {start};
-    return ticks_of(start, end, *unit);
 }
 
 std::vector<Date> ticks_of(const Date& start, const Date& end, TickUnit unit) {
@@ -232,7 +232,7 @@ TickUnit _tick_locator_fmt(const Json& key) {
     auto unit = key.is_string() ? tick_unit_of(text) : std::nullopt;
     if (!unit) {
         throw Error("Unknown tick spec " + support::quoted_form(key) +
-                    ". Use: year, quarter, month, week, day");
+                    ". Use: " + unit_names_coarse_first());
     }
     return *unit;
 }
@@ -271,7 +271,7 @@ TickUnits choose_tick_units(const DateRange& padded_range, const ResolvedStyle& 
         std::optional<TickUnit> coarsest_of_three;  // the fewest labels that still say enough
         std::optional<TickUnit> most_labels;
         long most = -1;
-        for (TickUnit unit : UNITS_FINE_TO_COARSE) {
+        for (TickUnit unit : TICK_UNITS) {
             // Fit on the range as drawn: snapping to the unit's minor widens it.
             std::optional<TickUnit> snap =
                 minor_auto ? finer_unit(unit)
@@ -429,43 +429,6 @@ DateRange one_day_from(const Date& first) {
     return {first, add_days(first, 1)};
 }
 
-DateRange pad_and_snap(const DateRange& range, const ResolvedStyle& style, double bar_width_in) {
-    TimeScale scale = time_scale(range, style, bar_width_in);
-    return {scale.start, scale.end};
-}
-
-namespace {
-
-// Blanks the labels between every k-th one from the first label inside the pane, k being the
-// smallest step at which the kept labels no longer collide. Positions stay.
-void thin_labels(plot::Axis& x, double x_left, double x_right, double bar_width_in,
-                 double font_size) {
-    double span = x_right - x_left;
-    double eps = std::abs(span) * 1e-9;
-    std::vector<std::size_t> shown;
-    std::vector<double> centres;
-    std::vector<double> widths;
-    std::unordered_map<std::string, double> measured;  // daily labels repeat every year
-    for (std::size_t i = 0; i < x.major.size(); ++i) {
-        double p = x.major[i];
-        if (p < x_left - eps || p > x_right + eps)
-            continue;
-        auto [it, fresh] = measured.try_emplace(x.labels[i], 0.0);
-        if (fresh)
-            it->second = _measure_text_width_in(x.labels[i], {font_size, false});
-        shown.push_back(i);
-        centres.push_back((p - x_left) / span * bar_width_in);
-        widths.push_back(it->second);
-    }
-    std::size_t step = label_step(centres, widths, TICK_LABEL_GAP_IN);
-    for (std::size_t j = 0; j < shown.size(); ++j) {
-        if (j % step != 0)
-            x.labels[shown[j]].clear();
-    }
-}
-
-}  // namespace
-
 std::optional<TickPosition> tick_position_of(const ResolvedStyle& style) {
     const std::optional<std::string>& text = style.tick_position_text.get();
     std::string position = text ? *text : "top";
@@ -481,17 +444,9 @@ std::optional<TickPosition> tick_position_of(const ResolvedStyle& style) {
     return std::nullopt;
 }
 
-void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, double y_low, double y_high,
-                     const ResolvedStyle& style, double bar_width_in) {
+AxisTicks axis_ticks(const TimeScale& scale, const ResolvedStyle& style, double bar_width_in) {
     const Date& range_start = scale.start;
     const Date& range_end = scale.end;
-    pane.axis_on = true;
-    pane.background = style.background;
-    pane.y_top = y_low;
-    pane.y_bottom = y_high;
-    pane.x_left = static_cast<double>(day_number(range_start));
-    pane.x_right = static_cast<double>(day_number(range_end));
-
     TickUnit major = scale.units.major;
     std::optional<TickUnit> minor = scale.units.minor;
     long tick_total = tick_count(range_start, range_end, major) +
@@ -510,9 +465,62 @@ void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, double y_low, dou
         throw Error("Unknown tick_position " + support::quoted_form(style.tick_position) +
                     ". Use: top, bottom, both, default, none");
     }
+    AxisTicks ticks;
+    ticks.position = *position;
+    for (const Date& d : major_dates) {
+        ticks.major.push_back(static_cast<double>(day_number(d)));
+        ticks.labels.push_back(tick_label(d, major));
+    }
+    for (const Date& d : minor_dates)
+        ticks.minor.push_back(static_cast<double>(day_number(d)));
+
+    // The labels inside the pane, measured once each (daily labels repeat every year).
+    double x_left = static_cast<double>(day_number(range_start));
+    double x_right = static_cast<double>(day_number(range_end));
+    double span = x_right - x_left;
+    double eps = std::abs(span) * 1e-9;
+    std::vector<std::size_t> shown;
+    std::vector<double> centres;
+    std::vector<double> widths;
+    std::unordered_map<std::string, double> measured;
+    bool drawn = labels_on_top(position) || labels_below(position);
+    for (std::size_t i = 0; i < ticks.major.size(); ++i) {
+        double p = ticks.major[i];
+        if (p < x_left - eps || p > x_right + eps)
+            continue;
+        shown.push_back(i);
+        if (!drawn)
+            continue;
+        auto [it, fresh] = measured.try_emplace(ticks.labels[i], 0.0);
+        if (fresh)
+            it->second = _measure_text_width_in(ticks.labels[i], {style.font_size.get(), false});
+        centres.push_back((p - x_left) / span * bar_width_in);
+        widths.push_back(it->second);
+    }
+    ticks.inside = shown.size();
+    if (drawn)
+        ticks.step = label_step(centres, widths, TICK_LABEL_GAP_IN);
+    for (std::size_t j = 0; j < shown.size(); ++j) {
+        if (j % ticks.step != 0)
+            ticks.labels[shown[j]].clear();
+        else
+            ticks.kept.push_back(ticks.labels[shown[j]]);
+    }
+    return ticks;
+}
+
+void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, const AxisTicks& ticks, double y_low,
+                     double y_high, const ResolvedStyle& style) {
+    pane.axis_on = true;
+    pane.background = style.background;
+    pane.y_top = y_low;
+    pane.y_bottom = y_high;
+    pane.x_left = static_cast<double>(day_number(scale.start));
+    pane.x_right = static_cast<double>(day_number(scale.end));
+
     plot::Side marks = plot::Side::none;
     plot::Side labels = plot::Side::none;
-    switch (*position) {
+    switch (ticks.position) {
         case TickPosition::top:
             marks = labels = plot::Side::top;
             break;
@@ -530,32 +538,23 @@ void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, double y_low, dou
     }
 
     std::string grid = style.grid_color;
-    double font_size = style.font_size.get();
     plot::Axis& x = pane.x_axis;
-    x.major.clear();
-    x.labels.clear();
-    for (const Date& d : major_dates) {
-        x.major.push_back(static_cast<double>(day_number(d)));
-        x.labels.push_back(tick_label(d, major));
-    }
-    if (labels != plot::Side::none)
-        thin_labels(x, pane.x_left, pane.x_right, bar_width_in, font_size);
-    x.minor.clear();
-    for (const Date& d : minor_dates)
-        x.minor.push_back(static_cast<double>(day_number(d)));
+    x.major = ticks.major;
+    x.labels = ticks.labels;
+    x.minor = ticks.minor;
     x.tick_side = marks;
     x.label_side = labels;
     x.major_style.pad = 4.0;
     x.minor_style = plot::TickStyle{.length = 4.0, .width = 0.6, .color = grid, .pad = 0.0};
-    x.label_size = font_size;
+    x.label_size = style.font_size.get();
     x.label_rotation = 0;
     pane.y_axis.tick_side = plot::Side::none;
     pane.y_axis.label_side = plot::Side::none;
 
     pane.spines.left.visible = false;
     pane.spines.right.visible = false;
-    pane.spines.top = plot::Spine{.visible = labels_on_top(position), .color = grid};
-    pane.spines.bottom = plot::Spine{.visible = labels_below(position), .color = grid};
+    pane.spines.top = plot::Spine{.visible = labels_on_top(ticks.position), .color = grid};
+    pane.spines.bottom = plot::Spine{.visible = labels_below(ticks.position), .color = grid};
 
     double major_width = style.major_grid_width.get();
     double minor_width = style.minor_grid_width.get();

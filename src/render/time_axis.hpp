@@ -14,19 +14,28 @@
 
 namespace quorvane::detail {
 
+// The calendar units of tick marks and of burn periods.
 enum class TickUnit { year, quarter, month, week, day };
+// Every unit, the finest first.
+inline constexpr TickUnit TICK_UNITS[] = {TickUnit::day, TickUnit::week, TickUnit::month,
+                                          TickUnit::quarter, TickUnit::year};
+// "day", "week", "month", "quarter" or "year".
+std::string tick_unit_name(TickUnit unit);
+// The unit names joined by ", " from the coarsest ("year, …, day") or the finest ("day, …, or
+// year"), for the messages that list them.
+std::string unit_names_coarse_first();
+std::string unit_names_fine_first_or();
 
 // "year", "Quarters ", "MONTH"...: trimmed and lower-cased, singular or plural.
 std::optional<TickUnit> tick_unit_of(std::string_view key);
 
-// The period start on or before `d`; a key that names no unit leaves the date unchanged.
-Date _snap_to_tick_start(const Date& d, std::string_view key);
-Date _snap_to_tick_start(const Date& d, TickUnit unit);
+// The period start on or before `d`.
+Date period_start(const Date& d, TickUnit unit);
+// The period after the one starting at `start`; fails past the end of the calendar.
+Date next_period(const Date& start, TickUnit unit);
 // `d` itself when it is a period start, else the next period start.
-Date _snap_to_tick_end(const Date& d, std::string_view key);
 Date _snap_to_tick_end(const Date& d, TickUnit unit);
 // Period starts from the one on or before `start` up to `end` inclusive.
-std::vector<Date> _iter_ticks(const Date& start, const Date& end, std::string_view key);
 std::vector<Date> ticks_of(const Date& start, const Date& end, TickUnit unit);
 // How many positions ticks_of gives, without listing them.
 long tick_count(const Date& start, const Date& end, TickUnit unit);
@@ -53,9 +62,6 @@ struct DateRange {
 DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& config);
 // The day `first` and the next; on the last day of the calendar, the day before and it.
 DateRange one_day_from(const Date& first);
-// Padded by 2 % (at least a day) and snapped to the minor key or a unit fit for the span.
-// `bar_width_in` (the bar pane's width) is read only for an "auto" tick setting.
-DateRange pad_and_snap(const DateRange& range, const ResolvedStyle& style, double bar_width_in);
 
 // The units an axis draws: labelled major ticks and, unless absent, unlabelled minor ones.
 struct TickUnits {
@@ -108,10 +114,23 @@ constexpr bool labels_below(std::optional<TickPosition> p) {
     return p == TickPosition::bottom || p == TickPosition::both;
 }
 
-// Background, data ranges, ticks, labels, frame lines and grid lines of the bar pane,
-// `bar_width_in` wide on the page. Major labels that would collide are thinned to every k-th
-// (label_step); each tick mark and grid line stays.
-void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, double y_low, double y_high,
-                     const ResolvedStyle& style, double bar_width_in);
+// The ticks of a bar pane `bar_width_in` wide, with the major labels as drawn: when labels are
+// shown, those that would collide are thinned to every k-th from the first inside the pane
+// (label_step), the others blank; each tick mark and grid line stays. Fails when the axis
+// would need more than MAX_CHART_TICKS ticks or the tick_position is unknown, in that order.
+struct AxisTicks {
+    std::vector<double> major;        // day numbers
+    std::vector<std::string> labels;  // one per major tick
+    std::vector<double> minor;
+    TickPosition position = TickPosition::top;
+    std::size_t inside = 0;           // major ticks inside the pane
+    std::size_t step = 1;             // every step-th label inside the pane is kept
+    std::vector<std::string> kept{};  // the labels drawn inside the pane, in order
+};
+AxisTicks axis_ticks(const TimeScale& scale, const ResolvedStyle& style, double bar_width_in);
+
+// Background, data ranges, ticks, labels, frame lines and grid lines of the bar pane.
+void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, const AxisTicks& ticks, double y_low,
+                     double y_high, const ResolvedStyle& style);
 
 }  // namespace quorvane::detail

@@ -9,6 +9,7 @@
 #include "check/check.hpp"
 #include "parser/parser.hpp"
 #include "plan_helpers.hpp"
+#include "render/chart.hpp"
 #include "support/json.hpp"
 
 namespace {
@@ -179,7 +180,7 @@ const Case CASES[] = {
     {"CrowdedTickLabels",
      R"({"style": {"major_tick": "day", "minor_tick": "day"}, "tasks": [{"name": "A",
        "start": "2024-01-01", "end": "2025-12-31"}]})",
-     {R"(style.major_tick: "day" draws 759 tick labels on a bar pane of at most 13.20 in, one per 0.02 in or less, and each is 0.61 in wide; they would overlap, so only some are shown (try "quarter"))"}},
+     {R"(style.major_tick: "day" draws 759 tick labels on a bar pane of 13.20 in; they would overlap, so only 19 are shown, every 40th from "Dec 18" (try "quarter"))"}},
     // "auto" chooses a unit whose labels fit; it is checked like any setting.
     {"AutoTicksFit",
      R"({"style": {"major_tick": "auto", "minor_tick": "AUTO"}, "tasks": [{"name": "A",
@@ -197,7 +198,7 @@ const Case CASES[] = {
     {"LongLabelsNarrowTheBarPane",
      R"({"style": {"major_tick": "month"}, "tasks": [{"name": "A task whose name takes a good half of the width",
        "start": "2024-01-10", "end": "2024-12-20"}]})",
-     {R"(style.major_tick: "month" draws 13 tick labels on a bar pane of at most 8.80 in, one per 0.68 in or less, and each is 0.66 in wide; they would overlap, so only some are shown (try "quarter"))"}},
+     {R"(style.major_tick: "month" draws 13 tick labels on a bar pane of 8.80 in; they would overlap, so only 7 are shown, every 2nd from "Jan '24" (try "quarter"))"}},
     // Monday to Friday with a named and an unnamed holiday.
     {"StartOnADayOff",
      R"({"calendar": {"workdays": ["mon","tue","wed","thu","fri"], "holidays": [
@@ -251,6 +252,78 @@ const Case CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Check, Findings, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What --check says of thinned tick labels is what the chart draws: the count, the step and
+// the first label kept, over plans that thin or keep every label, beside short and long row
+// labels, with ticks on either side.
+TEST(Check, KeptTickLabelsAreTheChartsLabels) {
+    const std::string long_name = "A task whose name takes a good half of the width";
+    const std::vector<std::string> plans = {
+        R"({"style": {"major_tick": "day", "minor_tick": "day"}, "tasks": [{"name": "A",
+            "start": "2024-01-01", "end": "2025-12-31"}]})",
+        R"({"style": {"major_tick": "month"}, "tasks": [{"name": ")" + long_name +
+            R"(", "start": "2024-01-10", "end": "2024-12-20"}]})",
+        R"({"style": {"major_tick": "month"}, "tasks": [{"name": "A",
+            "start": "2024-01-10", "end": "2024-12-20"}]})",
+        R"({"style": {"major_tick": "week", "tick_position": "bottom", "width": 9},
+            "tasks": [{"name": "A", "start": "2024-01-01", "end": "2024-09-30"}]})",
+        R"({"style": {"major_tick": "week", "tick_position": "both", "font_size": 16},
+            "tasks": [{"name": ")" +
+            long_name + R"(", "start": "2023-03-01",
+            "end": "2024-02-20"}]})",
+        R"({"style": {"major_tick": "quarter", "width": 4}, "tasks": [{"name": "A",
+            "start": "2020-01-01", "end": "2029-12-31"}]})",
+        R"({"style": {"major_tick": "year"}, "tasks": [{"name": "A",
+            "start": "1990-01-01", "end": "2029-12-31"}]})",
+    };
+    std::size_t thinned = 0;
+    for (const std::string& plan : plans) {
+        SCOPED_TRACE(plan);
+        Json data = quorvane::support::parse_json_text(plan);
+        quorvane::ChartConfig config = quorvane::parse_chart(data);
+        const quorvane::plot::Figure figure = quorvane::detail::build_chart_figure(config, {});
+        const quorvane::plot::Pane& bars = figure.panes[1];
+        std::vector<std::string> inside;  // every label position inside the pane
+        std::vector<std::string> drawn;
+        for (std::size_t i = 0; i < bars.x_axis.major.size(); ++i) {
+            double x = bars.x_axis.major[i];
+            if (x < bars.x_left || x > bars.x_right)
+                continue;
+            inside.push_back(bars.x_axis.labels[i]);
+            if (!bars.x_axis.labels[i].empty())
+                drawn.push_back(bars.x_axis.labels[i]);
+        }
+        ASSERT_FALSE(drawn.empty());
+        std::vector<std::string> lines = check(plan);
+        if (drawn.size() == inside.size()) {
+            EXPECT_EQ(lines, std::vector<std::string>{});
+            continue;
+        }
+        ++thinned;
+        std::size_t step = 1;
+        while (inside[step].empty())
+            ++step;
+        auto ordinal = [](std::size_t n) {
+            const char* suffix = n % 100 / 10 == 1 ? "th"
+                                 : n % 10 == 1     ? "st"
+                                 : n % 10 == 2     ? "nd"
+                                 : n % 10 == 3     ? "rd"
+                                                   : "th";
+            return std::to_string(n) + suffix;
+        };
+        std::string said = " tick labels on a bar pane of ";
+        std::string kept = "; they would overlap, so only " + std::to_string(drawn.size()) +
+                           " are shown, every " + ordinal(step) + " from \"" + drawn.front() + "\"";
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(" draws " + std::to_string(inside.size()) + said),
+                  std::string::npos);
+        EXPECT_NE(lines[0].find(kept), std::string::npos) << lines[0];
+        for (std::size_t i = 0; i < inside.size(); ++i)
+            EXPECT_EQ(inside[i].empty(), i % step != 0) << i;
+    }
+    EXPECT_GE(thinned, 3u);
+    EXPECT_LT(thinned, plans.size());
+}
 
 TEST(Check, KeyDistanceCountsTranspositionsAsOneEdit) {
     EXPECT_EQ(quorvane::check::key_distance("duraton", "duration"), 1u);

@@ -428,26 +428,25 @@ TEST(BurnPeriods, NamesStepsAndLabels) {
     const std::vector<Case> cases = {
         {"day", BurnPeriod::day, date(2024, 2, 28), date(2024, 2, 29), "2024-02-28"},
         {" WEEK ", BurnPeriod::week, date(2024, 3, 4), date(2024, 3, 11), "Week of 2024-03-04"},
-        {"weeks", BurnPeriod::week, date(2024, 1, 3), date(2024, 1, 10), "Week of 2024-01-03"},
-        {"Months", BurnPeriod::month, date(2024, 1, 31), date(2024, 2, 1), "2024-01"},
+        {"weeks", BurnPeriod::week, date(2024, 1, 29), date(2024, 2, 5), "Week of 2024-01-29"},
+        {"Months", BurnPeriod::month, date(2024, 1, 1), date(2024, 2, 1), "2024-01"},
         {"month", BurnPeriod::month, date(2024, 12, 1), date(2025, 1, 1), "2024-12"},
-        {"quarter", BurnPeriod::quarter, date(2024, 2, 15), date(2024, 5, 1), "2024-Q1"},
+        {"quarter", BurnPeriod::quarter, date(2024, 1, 1), date(2024, 4, 1), "2024-Q1"},
         {"QUARTERS", BurnPeriod::quarter, date(2024, 10, 1), date(2025, 1, 1), "2024-Q4"},
-        {"Year", BurnPeriod::year, date(2024, 6, 30), date(2025, 1, 1), "2024"},
+        {"Year", BurnPeriod::year, date(2024, 1, 1), date(2025, 1, 1), "2024"},
         {"days", BurnPeriod::day, date(2024, 12, 31), date(2025, 1, 1), "2024-12-31"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.dump());
         EXPECT_EQ(_normalize_burn_period(c.name), c.period);
-        EXPECT_EQ(_next_period_start(c.from, c.name), c.next);
-        EXPECT_EQ(_format_period_label(c.from, c.name), c.label);
+        EXPECT_EQ(_next_period_start(c.from, c.period), c.next);
+        EXPECT_EQ(_format_period_label(c.from, c.period), c.label);
     }
-    EXPECT_EQ(burn_period_name(BurnPeriod::quarter), "quarter");
+    EXPECT_EQ(tick_unit_name(BurnPeriod::quarter), "quarter");
     EXPECT_EQ(burn_period_title(BurnPeriod::quarter), "Quarter");
     const std::string message = "burn period must be one of day, week, month, quarter, or year";
     for (const Json& bad : {Json("fortnight"), Json(""), Json(7), Json(nullptr), Json("mon th")}) {
         expect_error([&] { _normalize_burn_period(bad); }, message);
-        expect_error([&] { _next_period_start(date(2024, 1, 1), bad); }, message);
     }
 }
 
@@ -564,9 +563,9 @@ TEST(BurnMatrix, TheLastPeriodEndsWithTheCalendar) {
             sum += total;
         EXPECT_EQ(sum, support::Decimal(35));
     }
-    EXPECT_EQ(_next_period_start(support::LAST_DATE, "day"), support::END_OF_CALENDAR);
-    EXPECT_EQ(_next_period_start(date(9999, 12, 27), "week"), support::END_OF_CALENDAR);
-    EXPECT_EQ(_next_period_start(date(9999, 12, 20), "week"), date(9999, 12, 27));
+    EXPECT_EQ(_next_period_start(support::LAST_DATE, BurnPeriod::day), support::END_OF_CALENDAR);
+    EXPECT_EQ(_next_period_start(date(9999, 12, 27), BurnPeriod::week), support::END_OF_CALENDAR);
+    EXPECT_EQ(_next_period_start(date(9999, 12, 20), BurnPeriod::week), date(9999, 12, 27));
 }
 
 TEST(BurnMatrix, TooManyCellsFailBeforeAllocating) {

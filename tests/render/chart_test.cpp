@@ -165,17 +165,18 @@ TEST(ChartLabelLayout, MeasuresEachLabelWithItsIndentAndWeight) {
         std::max({plot::measure_text_width_in("1.  " + top, 12, true),
                   indent + plot::measure_text_width_in("1.1  " + child, 12, true),
                   2 * indent + plot::measure_text_width_in("1.1.1  " + deep, 12, false)});
-    EXPECT_NEAR(
-        _compute_chart_label_layout(rows, numbered.style, 14, _row_label_text).label_fraction,
-        widest_fraction(expected), 1e-9);
+    EXPECT_NEAR(compute_label_layout(chart_label_lines(rows, numbered.style), numbered.style, 14)
+                    .label_fraction,
+                widest_fraction(expected), 1e-9);
 
     // Bare names, nothing bold by default: the top level is measured in normal weight.
     ChartConfig plain =
         plan(R"({"style": {"number_tasks": false, "bold_tasks": false}, "tasks": [{"name": ")" +
              top + R"("}, {"name": "x"}]})");
     rows = _prepare_rows(plain, 0);
-    EXPECT_NEAR(_compute_chart_label_layout(rows, plain.style, 14, _row_label_text).label_fraction,
-                widest_fraction(plot::measure_text_width_in(top, 12, false)), 1e-9);
+    EXPECT_NEAR(
+        compute_label_layout(chart_label_lines(rows, plain.style), plain.style, 14).label_fraction,
+        widest_fraction(plot::measure_text_width_in(top, 12, false)), 1e-9);
     EXPECT_NE(plot::measure_text_width_in(top, 12, false),
               plot::measure_text_width_in(top, 12, true));
 }

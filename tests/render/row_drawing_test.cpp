@@ -100,8 +100,9 @@ TEST(RowLabels, PlacedIndentedWeightedAndClipped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         Built b = build(R"({"style": )" + c.style + R"(, "tasks": )" + tree + "}");
-        ChartLabelLayout layout = _compute_chart_label_layout(_prepare_rows(b.config, 0),
-                                                              b.config.style, 14, _row_label_text);
+        const ResolvedStyle style(b.config.style);
+        ChartLabelLayout layout =
+            compute_label_layout(chart_label_lines(_prepare_rows(b.config, 0), style), style, 14);
         std::vector<plot::Text> texts = artists_of<plot::Text>(b.labels());
         ASSERT_EQ(texts.size(), 4u);
         for (std::size_t i = 0; i < texts.size(); ++i) {

@@ -118,8 +118,8 @@ TEST(AutoTicks, UnitByPaddedSpanAndPaneWidth) {
             tick_label(support::from_day_number(static_cast<long>(pane.x_axis.major[0])), c.major));
         // The range aligns to the minor unit (to the padded days when there is none).
         if (c.minor) {
-            EXPECT_EQ(iso(_snap_to_tick_start(scale.start, *c.minor)), iso(scale.start));
-            EXPECT_EQ(iso(_snap_to_tick_start(scale.end, *c.minor)), iso(scale.end));
+            EXPECT_EQ(iso(period_start(scale.start, *c.minor)), iso(scale.start));
+            EXPECT_EQ(iso(period_start(scale.end, *c.minor)), iso(scale.end));
         }
         expect_no_collision(figure, 12);
     }
@@ -187,13 +187,14 @@ TEST(AutoTicks, MinorAndSnappingFollowTheChosenOrGivenUnits) {
         EXPECT_EQ(scale.units.minor, c.minor);
         EXPECT_EQ(iso(scale.start), c.start);
         EXPECT_EQ(iso(scale.end), c.end);
-        EXPECT_EQ(iso(pad_and_snap(data, style_of(c.style), 11.0).first), c.start);
+        EXPECT_EQ(iso(time_scale(data, style_of(c.style), 11.0).start), c.start);
     }
 
     // Under daily majors there are no minor ticks and no dotted lines.
     Style days = style_of(R"("major_tick": "day", "minor_tick": "auto")");
     plot::Pane pane;
-    _style_bar_axis(pane, time_scale(data, days, 11.0), -0.5, 0.5, days, 11.0);
+    TimeScale scale = time_scale(data, days, 11.0);
+    _style_bar_axis(pane, scale, axis_ticks(scale, days, 11.0), -0.5, 0.5, days);
     EXPECT_TRUE(pane.x_axis.minor.empty());
     for (const plot::VLine& line : artists_of<plot::VLine>(pane))
         EXPECT_EQ(line.style, plot::LineStyle::solid);

@@ -67,12 +67,12 @@ TEST(Snapping, BackToPeriodStartAndForwardToNextUnlessOnOne) {
         {date(2024, 1, 1), "year", date(2024, 1, 1), date(2024, 1, 1)},
         {date(2024, 2, 29), "year", date(2024, 1, 1), date(2025, 1, 1)},
         {date(2024, 3, 5), "day", date(2024, 3, 5), date(2024, 3, 5)},
-        {date(2024, 3, 5), "fortnight", date(2024, 3, 5), date(2024, 3, 5)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(iso(c.d) + " " + c.key);
-        EXPECT_EQ(iso(_snap_to_tick_start(c.d, c.key)), iso(c.start));
-        EXPECT_EQ(iso(_snap_to_tick_end(c.d, c.key)), iso(c.end));
+        TickUnit unit = tick_unit_of(c.key).value();
+        EXPECT_EQ(iso(period_start(c.d, unit)), iso(c.start));
+        EXPECT_EQ(iso(_snap_to_tick_end(c.d, unit)), iso(c.end));
     }
 }
 
@@ -83,19 +83,16 @@ TEST(Ticks, FromThePeriodStartBeforeTheRangeUpToItsEnd) {
             out.push_back(iso(d));
         return out;
     };
-    EXPECT_EQ(isos(_iter_ticks(date(2024, 2, 10), date(2024, 7, 1), "quarter")),
+    EXPECT_EQ(isos(ticks_of(date(2024, 2, 10), date(2024, 7, 1), TickUnit::quarter)),
               (std::vector<std::string>{"2024-01-01", "2024-04-01", "2024-07-01"}));
-    EXPECT_EQ(isos(_iter_ticks(date(2024, 1, 31), date(2024, 3, 30), "month")),
+    EXPECT_EQ(isos(ticks_of(date(2024, 1, 31), date(2024, 3, 30), TickUnit::month)),
               (std::vector<std::string>{"2024-01-01", "2024-02-01", "2024-03-01"}));
-    EXPECT_EQ(isos(_iter_ticks(date(2024, 3, 6), date(2024, 3, 18), "weeks")),
+    EXPECT_EQ(isos(ticks_of(date(2024, 3, 6), date(2024, 3, 18), TickUnit::week)),
               (std::vector<std::string>{"2024-03-04", "2024-03-11", "2024-03-18"}));
-    EXPECT_EQ(isos(_iter_ticks(date(2024, 3, 6), date(2024, 3, 8), "day")),
+    EXPECT_EQ(isos(ticks_of(date(2024, 3, 6), date(2024, 3, 8), TickUnit::day)),
               (std::vector<std::string>{"2024-03-06", "2024-03-07", "2024-03-08"}));
-    // A key outside the table gives the first position only.
-    EXPECT_EQ(isos(_iter_ticks(date(2024, 3, 6), date(2025, 3, 8), "decade")),
-              (std::vector<std::string>{"2024-03-06"}));
     // The calendar ends in 9999: no tick after the last year.
-    EXPECT_EQ(isos(_iter_ticks(date(9999, 6, 1), date(9999, 12, 31), "year")),
+    EXPECT_EQ(isos(ticks_of(date(9999, 6, 1), date(9999, 12, 31), TickUnit::year)),
               (std::vector<std::string>{"9999-01-01"}));
 }
 
@@ -128,7 +125,8 @@ Ranges ranges_of(const std::string& json, int render_depth = 0) {
     ChartConfig config = plan(json);
     std::vector<Row> rows = _prepare_rows(config, render_depth);
     DateRange data = _compute_date_range(rows, config);
-    return {data, pad_and_snap(data, config.style, 12.0)};
+    TimeScale scale = time_scale(data, config.style, 12.0);
+    return {data, {scale.start, scale.end}};
 }
 
 std::string two_tasks(const std::string& a, const std::string& b, const std::string& extra = "") {
@@ -194,8 +192,10 @@ TEST(DateRange, NoDatedTaskMeansTodayAndThirtyDays) {
     EXPECT_EQ(iso(r.data.first), iso(today));
     EXPECT_EQ(iso(r.data.last), iso(support::add_days(today, 30)));
     // Padded 32 days, snapped to weeks.
-    EXPECT_EQ(iso(r.snapped.first), iso(_snap_to_tick_start(support::add_days(today, -1), "week")));
-    EXPECT_EQ(iso(r.snapped.last), iso(_snap_to_tick_end(support::add_days(today, 31), "week")));
+    EXPECT_EQ(iso(r.snapped.first),
+              iso(period_start(support::add_days(today, -1), TickUnit::week)));
+    EXPECT_EQ(iso(r.snapped.last),
+              iso(_snap_to_tick_end(support::add_days(today, 31), TickUnit::week)));
     EXPECT_EQ(support::weekday_monday0(r.snapped.first), 0);
     EXPECT_EQ(support::weekday_monday0(r.snapped.last), 0);
 }
@@ -213,7 +213,7 @@ TEST(DateRange, HiddenDescendantsStillCount) {
 plot::Pane bar_pane(const Date& start, const Date& end, const Style& style, int n = 10) {
     plot::Pane pane;
     TimeScale scale{start, end, choose_tick_units({start, end}, style, 12.0)};
-    _style_bar_axis(pane, scale, -0.5, n - 0.5, style, 12.0);
+    _style_bar_axis(pane, scale, axis_ticks(scale, style, 12.0), -0.5, n - 0.5, style);
     return pane;
 }
 
