@@ -72,16 +72,6 @@ double read_marker_size(const Json& value) {
     throw Error("marker_size must be a number, not " + kind_name(value));
 }
 
-void collect(std::vector<Task>& tasks, std::vector<Task*>& collected, TaskIdMap& mapping) {
-    for (Task& task : tasks) {
-        collected.push_back(&task);
-        if (!task.id.is_null()) {
-            mapping[support::id_key(task.id)] = &task;
-        }
-        collect(task.children, collected, mapping);
-    }
-}
-
 }  // namespace
 
 Date _parse_date(const Json& value, const std::string& fmt) {
@@ -219,7 +209,12 @@ void _count_working_days(std::vector<Task>& tasks, const schedule::WorkCalendar&
 }
 
 void _collect_tasks(std::vector<Task>& tasks, std::vector<Task*>& collected, TaskIdMap& mapping) {
-    collect(tasks, collected, mapping);
+    for (Task& task : tasks) {
+        collected.push_back(&task);
+        if (!task.id.is_null())
+            mapping[support::id_key(task.id)] = &task;
+        _collect_tasks(task.children, collected, mapping);
+    }
 }
 
 ChartConfig _parse_chart(const Json& data, const std::string& base_folder,

@@ -68,14 +68,6 @@ Duration _parse_duration(const Json& spec) {
     }
 }
 
-Date _add_months(const Date& d, long months) {
-    return support::add_months(d, months);
-}
-
-Date _add_years(const Date& d, long years) {
-    return support::add_years(d, years);
-}
-
 Date _apply_duration(const Date& start, const std::string& spec,
                      const schedule::WorkCalendar& calendar) {
     return _shift(start, _parse_duration(Json(spec)), calendar);
@@ -86,9 +78,9 @@ Date _shift(const Date& start, const Duration& duration, const schedule::WorkCal
         case DurationUnit::days:
             return support::add_days(start, duration.count);
         case DurationUnit::months:
-            return _add_months(start, duration.count);
+            return support::add_months(start, duration.count);
         case DurationUnit::years:
-            return _add_years(start, duration.count);
+            return support::add_years(start, duration.count);
         case DurationUnit::workdays:
             return calendar.add_workdays(start, duration.count);
     }

@@ -22,8 +22,6 @@ Date _apply_duration(const Date& start, const std::string& spec,
                      const schedule::WorkCalendar& calendar = schedule::WorkCalendar{});
 // `start` moved by a signed count of the duration's unit (months and years clamp the day).
 Date _shift(const Date& start, const Duration& duration, const schedule::WorkCalendar& calendar);
-Date _add_months(const Date& d, long months);
-Date _add_years(const Date& d, long years);
 
 // Sets start, end and milestone_date of the tasks that carry not_before; fails on unknown
 // ids and on chains that never resolve.

@@ -88,12 +88,9 @@ std::string tick_label(double position, const DisplayFormat& display) {
 }  // namespace
 
 std::string _burn_series_label(const BurnSeries& series, const ResolvedStyle& style) {
-    if (series.number.empty() || !style.number_tasks)
+    if (series.number.empty())
         return series.name;
-    std::string number = series.number;
-    if (number.find('.') == std::string::npos)
-        number += '.';
-    return number + "  " + series.name;
+    return numbered_label(series.number, series.name, style);
 }
 
 std::string burn_axis_title(const BurnMatrix& matrix) {

@@ -46,40 +46,20 @@ std::optional<std::int64_t> digits_value(std::string_view text) {
     return value;
 }
 
-// The walk behind _collect_burn_sources: pre-order, one palette counter for every task.
+// The sources of a burn in outline order, each with its lineage.
 struct SourceWalk {
     const std::string& field;
-    const std::vector<std::string> palette;
-    const double lightening;
-    std::size_t palette_counter = 0;
     std::vector<BurnAncestor> lineage{};
     std::vector<BurnSource> sources{};
 
-    void run(const std::vector<Task>& tasks, int depth, const std::string* parent_color,
-             const std::string& number_prefix) {
-        int position = 0;
-        for (const Task& task : tasks) {
-            ++position;
-            std::string color;
-            if (support::truthy(task.color)) {
-                color = color_text(task.color);
-            } else if (depth > 0 && parent_color != nullptr && !parent_color->empty()) {
-                color = _lighten(*parent_color, lightening);
-            } else {
-                // Unlike row flattening, a palette colour taken below the top level moves the
-                // counter on for every later task, top-level ones included.
-                color = palette[palette_counter % palette.size()];
-                ++palette_counter;
-            }
-            std::string number = number_prefix + std::to_string(position);
-            lineage.push_back(BurnAncestor{depth, task.name, number, color});
-            FieldValue raw = _task_field_value(task, field);
-            if (const Json* json = std::get_if<Json>(&raw)) {
-                if (auto value = _parse_numeric_table_value(*json))
-                    add_source(task, depth, number, color, _readable_amount(*value, task, field));
-            }
-            run(task.children, depth + 1, &color, number + ".");
-            lineage.pop_back();
+    void enter(const OutlineVisit& at) {
+        const Task& task = at.task;
+        lineage.push_back(BurnAncestor{at.depth, task.name, at.number, at.color});
+        FieldValue raw = _task_field_value(task, field);
+        if (const Json* json = std::get_if<Json>(&raw)) {
+            if (auto value = _parse_numeric_table_value(*json))
+                add_source(task, at.depth, at.number, at.color,
+                           _readable_amount(*value, task, field));
         }
     }
 
@@ -216,8 +196,12 @@ std::optional<BurnSpan> _task_burn_span(const Task& task) {
 std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks,
                                               const ResolvedStyle& style,
                                               const std::string& field) {
-    SourceWalk walk{field, palette_of(style), lightening_amount(style)};
-    walk.run(tasks, 0, nullptr, "");
+    // Unlike rows, a palette colour taken below the top level moves the counter on for every
+    // later task, top-level ones included.
+    SourceWalk walk{field};
+    walk_outline(
+        tasks, style, 0, PaletteCount::shared, [&](const OutlineVisit& at) { walk.enter(at); },
+        [&] { walk.lineage.pop_back(); });
     return std::move(walk.sources);
 }
 

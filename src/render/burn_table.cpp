@@ -43,9 +43,7 @@ double needed_over_room(const plot::Table& table, double table_width, double siz
 }  // namespace
 
 std::string burn_task_cell(const std::string& number) {
-    if (!number.empty() && number.find('.') == std::string::npos)
-        return number + ".";
-    return number;
+    return number.empty() ? number : outline_label(number);
 }
 
 bool burn_name_bold(const std::string& task_cell) {

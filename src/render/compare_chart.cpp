@@ -22,10 +22,6 @@ constexpr double OUTLINE_MARKER_FACTOR = 1.22;
 constexpr double BAR_OUTLINE_WIDTH = 2.0;
 constexpr double MARKER_OUTLINE_WIDTH = 1.8;
 
-double day_of(const Date& d) {
-    return static_cast<double>(support::day_number(d));
-}
-
 std::optional<Date> earliest(const std::optional<Date>& x, const std::optional<Date>& y) {
     if (!x)
         return y;
@@ -84,13 +80,7 @@ DateRange _compute_compare_date_range(const std::vector<CompareRow>& rows,
 }
 
 std::string _compare_row_label_text(const CompareRow& row, const ResolvedStyle& style) {
-    std::string name = _compare_display_name(row);
-    if (!style.number_tasks)
-        return name;
-    std::string number = row.number;
-    if (number.find('.') == std::string::npos)
-        number += '.';
-    return number + "  " + name;
+    return numbered_label(row.number, _compare_display_name(row), style);
 }
 
 void _draw_compare_row(plot::Pane& label_pane, plot::Pane& bar_pane, const CompareRow& row,
@@ -129,15 +119,16 @@ void _draw_compare_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Compa
 
 void _draw_compare_bar(plot::Pane& bar_pane, const Row& side, double y, const ResolvedStyle& style,
                        bool outlined) {
-    auto start = side.task->effective_start();
-    auto end = side.task->effective_end();
-    if (!start || !end)
+    auto extent = bar_extent(*side.task);
+    if (!extent)
         return;
-    double x0 = day_of(*start);
-    double x1 = *start == *end ? x0 + 1 : day_of(*end);
     double height = outlined ? compare_outline_height(style) : compare_fill_height(style);
-    plot::RoundedBox box{
-        .x = x0, .y = y - height / 2, .w = x1 - x0, .h = height, .pad = 0.02, .radius = 0.02};
+    plot::RoundedBox box{.x = extent->start,
+                         .y = y - height / 2,
+                         .w = extent->end - extent->start,
+                         .h = height,
+                         .pad = 0.02,
+                         .radius = 0.02};
     if (outlined) {
         box.face = "none";
         box.edge = side.color;
@@ -156,12 +147,12 @@ void _draw_compare_bar(plot::Pane& bar_pane, const Row& side, double y, const Re
 void _draw_compare_milestone(plot::Pane& bar_pane, const Row& side, double y,
                              const ResolvedStyle& style, bool outlined) {
     const Task& task = *side.task;
-    auto date = task.milestone_date ? task.milestone_date : task.start;
+    auto date = task.milestone_day();
     if (!date)
         return;
     double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
     std::string color = _milestone_color(side, style);
-    plot::Marker marker{.x = day_of(*date), .y = y, .code = _milestone_marker(task, style)};
+    plot::Marker marker{.x = day_x(*date), .y = y, .code = _milestone_marker(task, style)};
     if (outlined) {
         marker.size = size * OUTLINE_MARKER_FACTOR;
         marker.face = "none";

@@ -311,10 +311,8 @@ std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned, const 
                                               int render_depth) {
     if (render_depth < 0)
         throw Error("render_depth must be >= 0");
-    std::vector<Row> planned_rows =
-        _flatten(planned.tasks, planned.style, 0, 0, std::nullopt, "", render_depth);
-    std::vector<Row> actual_rows =
-        _flatten(actual.tasks, actual.style, 0, 0, std::nullopt, "", render_depth);
+    std::vector<Row> planned_rows = _flatten(planned.tasks, planned.style, render_depth);
+    std::vector<Row> actual_rows = _flatten(actual.tasks, actual.style, render_depth);
     if (planned_rows.empty() && actual_rows.empty())
         throw Error("No tasks to render.");
     return _merge_compare_rows(planned_rows, actual_rows);

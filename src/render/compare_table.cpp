@@ -49,10 +49,6 @@ bool _has_table_value(const FieldValue& value) {
     return true;
 }
 
-std::string _compare_row_table_number(const CompareRow& row) {
-    return row.number.find('.') == std::string::npos ? row.number + "." : row.number;
-}
-
 std::optional<ColumnValue> _compare_table_numeric_value(const CompareRow& row,
                                                         const ColumnRecord& column) {
     if (is_text_column(column.field))
@@ -68,7 +64,7 @@ std::optional<ColumnValue> _compare_table_numeric_value(const CompareRow& row,
 
 std::string _compare_row_table_cell(const CompareRow& row, const ColumnRecord& column) {
     if (column.field == "task")
-        return _compare_row_table_number(row);
+        return outline_label(row.number);
     if (column.field == "name")
         return _compare_display_name(row);
     if (column.field == "description")

@@ -22,8 +22,6 @@ std::vector<CompareRow> _filter_compare_rows_for_table(const std::vector<Compare
 // false and 0 are values.
 bool _has_table_value(const FieldValue& value);
 
-// "3." for numbers without a point, "3.2" as it is.
-std::string _compare_row_table_number(const CompareRow& row);
 // The actual task's column value, else the planned task's; none for the text columns.
 std::optional<ColumnValue> _compare_table_numeric_value(const CompareRow& row,
                                                         const ColumnRecord& column);

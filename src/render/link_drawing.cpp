@@ -18,10 +18,6 @@ constexpr double MIN_REACH = 9;     // points a curve runs out of a bar's side b
 constexpr double OUTLINE_WIDTH = 1.8;
 constexpr double FLOAT_WIDTH = 1.0;
 
-double day_of(const Date& d) {
-    return static_cast<double>(support::day_number(d));
-}
-
 bool leaves_end(LinkType type) {
     return type == LinkType::finish_start || type == LinkType::finish_finish;
 }
@@ -30,24 +26,7 @@ bool reaches_start(LinkType type) {
     return type == LinkType::finish_start || type == LinkType::start_start;
 }
 
-// The x of a task's start and end as its bar or marker is drawn.
-struct Span {
-    double start;
-    double end;
-};
-
-std::optional<Span> span_of(const Task& task) {
-    auto start = task.effective_start();
-    auto end = task.effective_end();
-    if (!start || !end)
-        return std::nullopt;
-    double x0 = day_of(*start);
-    if (task.milestone)
-        return Span{x0, x0};
-    return Span{x0, *start == *end ? x0 + 1 : day_of(*end)};
-}
-
-void draw_link(plot::Pane& pane, const Span& from, double y0, const Span& to, double y1,
+void draw_link(plot::Pane& pane, const BarExtent& from, double y0, const BarExtent& to, double y1,
                LinkType type, const std::string& color, double days_per_point) {
     bool from_end = leaves_end(type);
     bool to_start = reaches_start(type);
@@ -97,7 +76,7 @@ void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLo
     }
     for (const Row& row : rows) {
         const Task& task = *row.task;
-        auto to = span_of(task);
+        auto to = bar_extent(task);
         if (!to)
             continue;
         for (const Link& link : task.links) {
@@ -110,7 +89,7 @@ void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLo
             critical = critical && pred.analysis.critical;
             if (!look.all_links && !critical)
                 continue;
-            auto from = span_of(pred);
+            auto from = bar_extent(pred);
             if (!from)
                 continue;
             draw_link(bar_pane, *from, found->second->row_index, *to, row.row_index, link.type,
@@ -127,7 +106,7 @@ void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
     for (const Row& row : rows) {
         const Task& task = *row.task;
         const TaskAnalysis& a = task.analysis;
-        auto span = span_of(task);
+        auto span = bar_extent(task);
         if (!span || !a.total_float)
             continue;
         double y = row.row_index;
@@ -152,15 +131,15 @@ void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
                                           .edge = look.critical_color,
                                           .edge_width = OUTLINE_WIDTH,
                                           .z = Z_CRITICAL_OUTLINE});
-        } else if (a.late_finish && span->end < day_of(*a.late_finish)) {
+        } else if (a.late_finish && span->end < day_x(*a.late_finish)) {
             bar_pane.add(plot::Segment{.x0 = span->end,
                                        .y0 = y,
-                                       .x1 = day_of(*a.late_finish),
+                                       .x1 = day_x(*a.late_finish),
                                        .y1 = y,
                                        .color = row.color,
                                        .width = FLOAT_WIDTH,
                                        .z = Z_FLOAT_LINE});
-            bar_pane.add(plot::Marker{.x = day_of(*a.late_finish),
+            bar_pane.add(plot::Marker{.x = day_x(*a.late_finish),
                                       .y = y,
                                       .code = "|",
                                       .size = 7,

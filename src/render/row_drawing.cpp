@@ -8,18 +8,8 @@
 #include "support/json.hpp"
 
 namespace quorvane::detail {
-namespace {
-
-double day_of(const Date& d) {
-    return static_cast<double>(support::day_number(d));
-}
-
-}  // namespace
-
 std::string _row_label_text(const Row& row, const ResolvedStyle& style) {
-    if (!style.number_tasks)
-        return row.task->name;
-    return outline_label(row.number) + "  " + row.task->name;
+    return numbered_label(row.number, row.task->name, style);
 }
 
 void _row_band(plot::Pane& bar_pane, int i, const ResolvedStyle& style) {
@@ -48,16 +38,13 @@ void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row,
 }
 
 void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const ResolvedStyle& style) {
-    auto start = row.task->effective_start();
-    auto end = row.task->effective_end();
-    if (!start || !end)
+    auto extent = bar_extent(*row.task);
+    if (!extent)
         return;
-    double x0 = day_of(*start);
-    double x1 = *start == *end ? x0 + 1 : day_of(*end);
     double height = style.bar_height.get();
-    bar_pane.add(plot::RoundedBox{.x = x0,
+    bar_pane.add(plot::RoundedBox{.x = extent->start,
                                   .y = y - height / 2,
-                                  .w = x1 - x0,
+                                  .w = extent->end - extent->start,
                                   .h = height,
                                   .pad = 0.02,
                                   .radius = 0.02,
@@ -73,7 +60,7 @@ void _draw_milestone(plot::Pane& bar_pane, const Row& row, double y, const Resol
     if (!date)
         return;
     double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
-    bar_pane.add(plot::Marker{.x = day_of(*date),
+    bar_pane.add(plot::Marker{.x = day_x(*date),
                               .y = y,
                               .code = _milestone_marker(task, style),
                               .size = size,
@@ -86,7 +73,7 @@ void _draw_date_line(plot::Pane& bar_pane, const std::optional<Date>& date,
                      const std::string& color) {
     if (!date)
         return;
-    bar_pane.add(plot::VLine{.x = day_of(*date),
+    bar_pane.add(plot::VLine{.x = day_x(*date),
                              .color = color,
                              .width = 2.0,
                              .style = plot::LineStyle::dashed,
@@ -112,8 +99,8 @@ void draw_arrows(plot::Pane& bar_pane, const std::vector<Row>& rows,
         auto start = to->second->task->effective_start();
         if (!end || !start)
             continue;
-        double x0 = day_of(*end);
-        double x1 = day_of(*start);
+        double x0 = day_x(*end);
+        double x1 = day_x(*start);
         double y0 = from->second->row_index;
         double y1 = to->second->row_index;
         double mid = (x0 + x1) / 2;

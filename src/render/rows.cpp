@@ -6,6 +6,7 @@
 
 #include "quorvane/quorvane.hpp"
 #include "render/style.hpp"
+#include "support/calendar.hpp"
 #include "support/hex.hpp"
 #include "support/json.hpp"
 
@@ -46,56 +47,68 @@ std::string without_hashes(const std::string& color) {
     return color.substr(std::min(color.find_first_not_of('#'), color.size()));
 }
 
-struct Flattener {
-    const ResolvedStyle& style;
+struct OutlineWalk {
     const std::vector<std::string> palette;
     const double amount;
     const int max_depth;
+    const PaletteCount count;
+    const std::function<void(const OutlineVisit&)>& enter;
+    const std::function<void()>& leave;
+    std::size_t shared_counter = 0;
 
-    void run(const std::vector<Task>& tasks, int depth, int palette_counter,
-             const std::optional<std::string>& parent_color, const std::string& number_prefix,
-             const std::vector<std::string>& path_prefix, std::vector<Row>& out) const {
+    void run(const std::vector<Task>& tasks, int depth, std::size_t counter,
+             const std::string* parent_color, const std::string& number_prefix) {
         int position = 0;
         for (const Task& task : tasks) {
             ++position;
             std::string color;
             if (support::truthy(task.color)) {
                 color = color_text(task.color);
-            } else if (depth > 0 && parent_color && !parent_color->empty()) {
+            } else if (depth > 0 && parent_color != nullptr && !parent_color->empty()) {
                 color = _lighten(*parent_color, amount);
             } else {
-                color = palette[static_cast<std::size_t>(palette_counter) % palette.size()];
-                ++palette_counter;
+                std::size_t& next = count == PaletteCount::shared ? shared_counter : counter;
+                color = palette[next % palette.size()];
+                ++next;
             }
             std::string number = number_prefix + std::to_string(position);
-            std::vector<std::string> path = path_prefix;
-            path.push_back(task.name);
-            out.push_back(Row{&task, depth, 0, color, number, path});
-            if (!task.children.empty() && (max_depth == 0 || depth < max_depth - 1)) {
-                run(task.children, depth + 1, palette_counter, color, number + ".", path, out);
-            }
+            enter(OutlineVisit{task, depth, number, color});
+            if (!task.children.empty() && (max_depth == 0 || depth < max_depth - 1))
+                run(task.children, depth + 1, counter, &color, number + ".");
+            if (leave)
+                leave();
         }
     }
 };
 
 }  // namespace
 
-std::vector<Row> _flatten(const std::vector<Task>& tasks, const ResolvedStyle& style, int depth,
-                          int palette_index, const std::optional<std::string>& parent_color,
-                          const std::string& number_prefix, int max_depth,
-                          const std::vector<std::string>& path_prefix) {
-    Flattener flattener{style, palette_of(style), lightening_amount(style), max_depth};
+void walk_outline(const std::vector<Task>& tasks, const ResolvedStyle& style, int max_depth,
+                  PaletteCount count, const std::function<void(const OutlineVisit&)>& enter,
+                  const std::function<void()>& leave) {
+    OutlineWalk walk{palette_of(style), lightening_amount(style), max_depth, count, enter, leave};
+    walk.run(tasks, 0, 0, nullptr, "");
+}
+
+std::vector<Row> _flatten(const std::vector<Task>& tasks, const ResolvedStyle& style,
+                          int max_depth) {
     std::vector<Row> rows;
-    flattener.run(tasks, depth, palette_index, parent_color, number_prefix, path_prefix, rows);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].row_index = static_cast<int>(i);
+    std::vector<std::string> path;
+    walk_outline(
+        tasks, style, max_depth, PaletteCount::per_branch,
+        [&](const OutlineVisit& at) {
+            path.push_back(at.task.name);
+            rows.push_back(
+                Row{&at.task, at.depth, static_cast<int>(rows.size()), at.color, at.number, path});
+        },
+        [&] { path.pop_back(); });
     return rows;
 }
 
 std::vector<Row> _prepare_rows(const ChartConfig& config, int render_depth) {
     if (render_depth < 0)
         throw Error("render_depth must be >= 0");
-    auto rows = _flatten(config.tasks, config.style, 0, 0, std::nullopt, "", render_depth);
+    auto rows = _flatten(config.tasks, config.style, render_depth);
     if (rows.empty())
         throw Error("No tasks to render.");
     return rows;
@@ -133,6 +146,26 @@ std::string _darken(const std::string& hex_color_text, double amount) {
 
 std::string outline_label(const std::string& number) {
     return number.find('.') == std::string::npos ? number + "." : number;
+}
+
+std::string numbered_label(const std::string& number, const std::string& name,
+                           const ResolvedStyle& style) {
+    return style.number_tasks ? outline_label(number) + "  " + name : name;
+}
+
+double day_x(const Date& d) {
+    return static_cast<double>(support::day_number(d));
+}
+
+std::optional<BarExtent> bar_extent(const Task& task) {
+    auto start = task.effective_start();
+    auto end = task.effective_end();
+    if (!start || !end)
+        return std::nullopt;
+    double x0 = day_x(*start);
+    if (task.milestone)
+        return BarExtent{x0, x0};
+    return BarExtent{x0, *start == *end ? x0 + 1 : day_x(*end)};
 }
 
 bool row_label_bold(const Task& task, int depth, const ResolvedStyle& style) {

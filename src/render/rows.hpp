@@ -1,6 +1,7 @@
 // The task forest flattened into numbered, coloured rows, and the colour helpers.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,16 +23,49 @@ struct Row {
 // The outline number as labels show it: a top-level number gets a dot ("3."), deeper ones
 // stand as they are ("3.1").
 std::string outline_label(const std::string& number);
+// A row's label: the outline label, two spaces and the name while the style numbers tasks,
+// else the name alone.
+std::string numbered_label(const std::string& number, const std::string& name,
+                           const ResolvedStyle& style);
+
+// A day as a position on the time axis.
+double day_x(const Date& d);
+// Where a task lies on the time axis: its bar from its start to its end (one day wide when
+// they coincide), or a milestone's day at both ends. Absent when a date is missing.
+struct BarExtent {
+    double start;
+    double end;
+};
+std::optional<BarExtent> bar_extent(const Task& task);
 
 // Row labels and task cells are bold for tasks marked bold, and for top-level tasks while
 // the style's bold_tasks holds.
 bool row_label_bold(const Task& task, int depth, const ResolvedStyle& style);
 
-std::vector<Row> _flatten(const std::vector<Task>& tasks, const ResolvedStyle& style, int depth = 0,
-                          int palette_index = 0,
-                          const std::optional<std::string>& parent_color = std::nullopt,
-                          const std::string& number_prefix = "", int max_depth = 0,
-                          const std::vector<std::string>& path_prefix = {});
+// How palette colours taken below the top level (under a parent without a colour) count:
+// on a copy of the counter, so that the parent's later siblings do not see them (rows), or on
+// the one counter of the walk (burn sources).
+enum class PaletteCount { per_branch, shared };
+
+// A task as the outline walk meets it.
+struct OutlineVisit {
+    const Task& task;
+    int depth;
+    const std::string& number;  // outline number: "1", "2.1", "2.2.1"
+    const std::string& color;
+};
+
+// The one walk of the task forest in outline order that numbers and colours rows: a task's
+// own colour, else its parent's lightened by subtask_lightening_pct, else the next palette
+// colour. `enter` sees each task before its children, `leave` after them; the walk goes no
+// deeper than `max_depth` levels (0: all).
+void walk_outline(const std::vector<Task>& tasks, const ResolvedStyle& style, int max_depth,
+                  PaletteCount count, const std::function<void(const OutlineVisit&)>& enter,
+                  const std::function<void()>& leave = {});
+
+// The rows of the forest down to `max_depth` levels (0: all).
+std::vector<Row> _flatten(const std::vector<Task>& tasks, const ResolvedStyle& style,
+                          int max_depth = 0);
 
 // Rows of the description down to render_depth (0: all); never empty.
 std::vector<Row> _prepare_rows(const ChartConfig& config, int render_depth);

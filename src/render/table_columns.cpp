@@ -227,10 +227,6 @@ std::string _format_table_value(const FieldValue& value) {
     return support::text_form(json);
 }
 
-std::string _row_table_number(const Row& row) {
-    return outline_label(row.number);
-}
-
 std::optional<RollupValue> _task_rollup_value(const Task& task, const std::string& field) {
     support::Decimal sum;
     std::vector<NumericFormat> formats;
@@ -275,7 +271,7 @@ std::string _display_numeric_table_value(const ColumnValue& value, const ColumnR
 
 std::string _row_table_cell(const Row& row, const ColumnRecord& column) {
     if (column.field == "task")
-        return _row_table_number(row);
+        return outline_label(row.number);
     if (column.field == "name")
         return row.task->name;
     if (auto value = _task_table_numeric_value(*row.task, column)) {

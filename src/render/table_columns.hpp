@@ -53,8 +53,6 @@ std::vector<ColumnRecord> _resolve_table_columns(const ResolvedStyle& style,
 FieldValue _task_field_value(const Task& task, const std::string& field);
 // Cell text of a raw value: ISO dates, true/false, compact JSON for arrays and objects.
 std::string _format_table_value(const FieldValue& value);
-// "3." for top-level rows, "3.2" below.
-std::string _row_table_number(const Row& row);
 std::optional<RollupValue> _task_rollup_value(const Task& task, const std::string& field);
 std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const ColumnRecord& column);
 std::string _display_numeric_table_value(const ColumnValue& value, const ColumnRecord& column);

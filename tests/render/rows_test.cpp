@@ -125,14 +125,6 @@ TEST(Flatten, ChildrenCountPaletteEntriesOnACopyOfTheCounter) {
                                R"({"name": "A", "children": ["A1", "A2"]}, "B", "C"]})");
     EXPECT_EQ(colors_of(_flatten(config.tasks, config.style)),
               (std::vector<std::string>{"", "#111111", "#222222", "#111111", "#222222"}));
-
-    // A call for a deeper level without a parent colour starts at the given palette index.
-    ChartConfig plain = parse(R"({"tasks": ["A", "B"]})");
-    auto rows = _flatten(plain.tasks, plain.style, 2, 3, std::nullopt, "4.", 0, {"Top"});
-    EXPECT_EQ(colors_of(rows), (std::vector<std::string>{"#FF5757", "#9DC3E6"}));
-    EXPECT_EQ(numbers_of(rows), (std::vector<std::string>{"4.1", "4.2"}));
-    EXPECT_EQ(rows[1].depth, 2);
-    EXPECT_EQ(rows[1].path_key, (std::vector<std::string>{"Top", "B"}));
 }
 
 TEST(Flatten, SiblingsWithTheSameNameShareTheirPath) {
