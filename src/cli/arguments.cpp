@@ -76,19 +76,19 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
     } catch (const CLI::CallForVersion&) {
         parsed.request = Request::version;
     } catch (const CLI::ParseError& e) {
-        throw UsageError{e.what()};
+        throw UsageError(e.what());
     }
     for (const CLI::Option* option : valued) {
         if (option->count() > 1) {
-            throw UsageError{"option " + option->get_name() + " was given " +
-                             std::to_string(option->count()) + " times; give it once"};
+            throw UsageError("option " + option->get_name() + " was given " +
+                             std::to_string(option->count()) + " times; give it once");
         }
     }
     if (parsed.request == Request::run && s.check && !s.output.empty())
-        throw UsageError{"--check takes no output path: " + s.output};
+        throw UsageError("--check takes no output path: " + s.output);
     // "--check" seen above as the value of another option.
     if (parsed.request == Request::run && !s.check && check && s.output.empty())
-        throw UsageError{"output is required"};
+        throw UsageError("output is required");
     return parsed;
 }
 
@@ -102,8 +102,8 @@ int read_integer(const std::string& text, const char* option) {
     bool plain = !digits.empty() && std::all_of(digits.begin(), digits.end(),
                                                 [](char c) { return c >= '0' && c <= '9'; });
     if (!plain) {
-        throw UsageError{std::string("argument ") + option +
-                         ": invalid int value: " + support::in_quotes(text)};
+        throw UsageError(std::string("argument ") + option +
+                         ": invalid int value: " + support::in_quotes(text));
     }
     long long magnitude = 0;
     auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "quorvane/error.hpp"
 
 namespace quorvane::cli {
 
-// A usage error: the command prints the usage line and "error: {reason}", status 2.
-struct UsageError {
-    std::string reason;
+// A usage error: the command prints the usage line and "error: {what}", status 2.
+struct UsageError : Error {
+    explicit UsageError(const std::string& reason) : Error(reason, ErrorKind::usage) {}
 };
 
 enum class Request { run, help, version };

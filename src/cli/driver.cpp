@@ -46,28 +46,39 @@ int status(ExitStatus s) {
     return static_cast<int>(s);
 }
 
+// The command's status for a failure of the library or of its own arguments.
+int status(const Error& e) {
+    return status(e.kind() == ErrorKind::usage ? ExitStatus::usage_error : ExitStatus::failure);
+}
+
 // What a memory failure says in place of "std::bad_alloc": what was too large, and for what.
 std::string out_of_memory(const std::string& what, const std::string& to_do) {
     return "out of memory: " + what + " is too large to " + to_do + " with the memory available";
 }
 
+// Reads a plan with `read`; on failure says why on `err` and gives nothing.
+template <class Read>
+auto read_plan(const std::string& path, const char* not_found, std::ostream& err, const Read& read)
+    -> std::optional<decltype(read(path))> {
+    try {
+        return read(path);
+    } catch (const FileNotFoundError&) {
+        err << "error: " << not_found << support::echo(path) << '\n';
+    } catch (const std::bad_alloc&) {
+        err << "error: failed to parse " << support::echo(path) << ": "
+            << out_of_memory("the plan", "read") << '\n';
+    } catch (const std::exception& e) {
+        err << "error: failed to parse " << support::echo(path) << ": "
+            << support::one_line(e.what()) << '\n';
+    }
+    return std::nullopt;
+}
+
 // --check: both files read as rendering reads them (same failures), then every finding of
 // each and a summary line per file.
 int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
-    auto read = [&](const std::string& path,
-                    const char* not_found) -> std::optional<check::CheckedPlan> {
-        try {
-            return check::check_file(path);
-        } catch (const FileNotFoundError&) {
-            err << "error: " << not_found << support::echo(path) << '\n';
-        } catch (const std::bad_alloc&) {
-            err << "error: failed to parse " << support::echo(path) << ": "
-                << out_of_memory("the plan", "read") << '\n';
-        } catch (const std::exception& e) {
-            err << "error: failed to parse " << support::echo(path) << ": "
-                << support::one_line(e.what()) << '\n';
-        }
-        return std::nullopt;
+    auto read = [&](const std::string& path, const char* not_found) {
+        return read_plan(path, not_found, err, check::check_file);
     };
     auto plan = read(s.input, "input file not found: ");
     if (!plan)
@@ -141,25 +152,14 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         dpi = read_integer(s.dpi, "--dpi");
         render_depth = read_integer(s.render_depth, "-r/--renderdepth");
     } catch (const UsageError& e) {
-        err << usage_text() << "error: " << e.reason << '\n';
-        return status(ExitStatus::usage_error);
+        err << usage_text() << "error: " << e.what() << '\n';
+        return status(e);
     }
     if (s.check)
         return run_check(s, out, err);
 
-    auto load = [&](const std::string& path, const char* not_found) -> std::optional<ChartConfig> {
-        try {
-            return load_chart(path);
-        } catch (const FileNotFoundError&) {
-            err << "error: " << not_found << support::echo(path) << '\n';
-        } catch (const std::bad_alloc&) {
-            err << "error: failed to parse " << support::echo(path) << ": "
-                << out_of_memory("the plan", "read") << '\n';
-        } catch (const std::exception& e) {
-            err << "error: failed to parse " << support::echo(path) << ": "
-                << support::one_line(e.what()) << '\n';
-        }
-        return std::nullopt;
+    auto load = [&](const std::string& path, const char* not_found) {
+        return read_plan(path, not_found, err, load_chart);
     };
     auto config = load(s.input, "input file not found: ");
     if (!config)
@@ -265,7 +265,8 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     } catch (const std::exception& e) {
         err << "error: failed to render " << words.target << ": " << support::one_line(e.what())
             << '\n';
-        return status(ExitStatus::failure);
+        const auto* error = dynamic_cast<const Error*>(&e);
+        return error != nullptr ? status(*error) : status(ExitStatus::failure);
     }
     out << words.Target << " saved to " << support::echo(s.output) << '\n';
     return status(ExitStatus::success);

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "plot/cairo_ptr.hpp"
 #include "plot/color.hpp"
 #include "plot/paint.hpp"
 #include "quorvane/error.hpp"
@@ -44,15 +45,6 @@ constexpr unsigned char PNG_COLOR_RGB = 2;
 constexpr unsigned char PNG_COLOR_RGBA = 6;
 constexpr unsigned char PNG_FILTER_NONE = 0;
 constexpr unsigned char PNG_UNIT_METRE = 1;
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
 void put_u32(unsigned char* out, std::uint32_t v) {
     out[0] = static_cast<unsigned char>(v >> 24);
@@ -146,9 +138,7 @@ class PngEncoder {
     }
 
   private:
-    [[noreturn]] void fail(const std::string& why) {
-        throw Error("cannot write " + path_ + ": " + why);
-    }
+    [[noreturn]] void fail(const std::string& why) { throw support::cannot_write(path_, why); }
 
     void write(const unsigned char* data, std::size_t size) {
         if (size > 0 && std::fwrite(data, 1, size, file_) != size)
@@ -369,8 +359,8 @@ void save_png(const Figure& figure, const Scene& scene, const Box& page, const s
             reinterpret_cast<unsigned char*>(slot.pixels.get()), format, static_cast<int>(tile_w),
             static_cast<int>(strip_h), stride));
         if (cairo_surface_status(slot.tile.get()) != CAIRO_STATUS_SUCCESS) {
-            throw Error("cannot write " + path + ": " +
-                        cairo_status_to_string(cairo_surface_status(slot.tile.get())));
+            throw support::cannot_write(
+                path, cairo_status_to_string(cairo_surface_status(slot.tile.get())));
         }
         if (in_place) {
             slot.rows = reinterpret_cast<unsigned char*>(slot.pixels.get());
@@ -420,8 +410,8 @@ void save_png(const Figure& figure, const Scene& scene, const Box& page, const s
             }
             cairo_surface_flush(tile);
             if (cairo_surface_status(tile) != CAIRO_STATUS_SUCCESS) {
-                throw Error("cannot write " + path + ": " +
-                            cairo_status_to_string(cairo_surface_status(tile)));
+                throw support::cannot_write(path,
+                                            cairo_status_to_string(cairo_surface_status(tile)));
             }
             if (!one_tile)
                 convert(slot, n, x0, tw);

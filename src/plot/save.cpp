@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "plot/cairo_ptr.hpp"
 #include "plot/document_title.hpp"
 #include "plot/figure.hpp"
 #include "plot/layout.hpp"
@@ -62,18 +63,9 @@ Format format_of(const std::string& path, OutputKind kind = OutputKind::picture)
 void check_surface(cairo_surface_t* surface, const std::string& path) {
     cairo_status_t status = cairo_surface_status(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        throw Error("cannot write " + path + ": " + cairo_status_to_string(status));
+        throw support::cannot_write(path, cairo_status_to_string(status));
     }
 }
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 
 void paint_vector(cairo_surface_t* surface, const Figure& figure, const Scene& scene,
                   const Box& page, const std::string& path, Translucency translucency,
@@ -118,7 +110,7 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
         VectorFile out;
         out.file = std::fopen(temp.c_str(), "wb");
         if (out.file == nullptr) {
-            throw Error("cannot write " + path + ": " + std::strerror(errno));
+            throw support::cannot_write(path, errno);
         }
         struct Closer {
             VectorFile& out;
@@ -129,7 +121,7 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
         } closer{out};
         auto fail_with_reason = [&] {
             if (out.error != 0)
-                throw Error("cannot write " + path + ": " + std::strerror(out.error));
+                throw support::cannot_write(path, out.error);
         };
         std::vector<ShapeTitle> shape_titles;
         SvgTitleInserter svg_title(figure.document_title, &shape_titles);
@@ -188,7 +180,7 @@ void save_vector(Format format, const Figure& figure, const Scene& scene, const 
         check_surface(surface.get(), path);
         std::FILE* file = std::exchange(out.file, nullptr);
         if (std::fflush(file) != 0 || std::fclose(file) != 0) {
-            throw Error("cannot write " + path + ": " + std::strerror(errno));
+            throw support::cannot_write(path, errno);
         }
     });
 }

@@ -66,6 +66,14 @@ void release_pending(int slot) {
 
 }  // namespace
 
+Error cannot_write(const std::string& path, const std::string& reason) {
+    return Error("cannot write " + path + ": " + reason, ErrorKind::writing);
+}
+
+Error cannot_write(const std::string& path, int err) {
+    return cannot_write(path, errno_text(err));
+}
+
 void remove_pending_outputs() noexcept {
     for (int i = 0; i < PENDING_SLOTS; ++i) {
         if (pending_used[i].load())
@@ -80,7 +88,7 @@ void write_atomically(const std::string& path,
     name.push_back('\0');
     int fd = mkstemp(name.data());
     if (fd < 0) {
-        throw Error("cannot write " + path + ": " + errno_text(errno));
+        throw cannot_write(path, errno);
     }
     struct Pending {
         int slot;
@@ -101,7 +109,7 @@ void write_atomically(const std::string& path,
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         int err = errno;
         std::remove(temp.c_str());
-        throw Error("cannot write " + path + ": " + errno_text(err));
+        throw cannot_write(path, err);
     }
 }
 
@@ -119,12 +127,12 @@ void write_text_atomically(const std::string& path, std::string_view data) {
     write_atomically(path, [&](const std::string& temp) {
         std::FILE* file = std::fopen(temp.c_str(), "wb");
         if (file == nullptr) {
-            throw Error("cannot write " + path + ": " + errno_text(errno));
+            throw cannot_write(path, errno);
         }
         bool ok = std::fwrite(data.data(), 1, data.size(), file) == data.size();
         ok = (std::fclose(file) == 0) && ok;
         if (!ok) {
-            throw Error("cannot write " + path + ": " + errno_text(errno));
+            throw cannot_write(path, errno);
         }
     });
 }

@@ -4,9 +4,16 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+
 #include <string_view>
+#include "quorvane/error.hpp"
 
 namespace quorvane::support {
+
+// The failure to write `path`, for `reason` (a system error's text, or a library's).
+Error cannot_write(const std::string& path, const std::string& reason);
+// The same for the system error `err` (an errno value).
+Error cannot_write(const std::string& path, int err);
 
 // Creates a temporary file beside `path`, lets `write` fill it through its path, then
 // renames it onto `path`. When `write` throws, the temporary file is removed and an

@@ -408,5 +408,30 @@ TEST(ChartImage, PdfAndSvgAreVectorPagesOfThePageBox) {
     EXPECT_NE(svg.find("<path"), std::string::npos);
 }
 
+// Each stage says what failed: reading the plan, rendering it or writing the file; the
+// command turns that into its status.
+TEST(ErrorKinds, EachStageSaysWhatFailed) {
+    auto kind_of = [](const auto& call) -> std::optional<ErrorKind> {
+        try {
+            call();
+        } catch (const Error& e) {
+            return e.kind();
+        }
+        return std::nullopt;
+    };
+    plot::testing::TempDir dir;
+    EXPECT_EQ(kind_of([] { plan(R"({"tasks": [{"name": "A", "start": "soon"}]})"); }),
+              ErrorKind::reading);
+    EXPECT_EQ(kind_of([&] { load_chart(dir.file("absent.json")); }), ErrorKind::reading);
+    EXPECT_EQ(kind_of([&] { render_chart(plan("{}"), dir.file("empty.png")); }),
+              ErrorKind::rendering);
+    ChartConfig one = plan(ten_tasks("T"));
+    EXPECT_EQ(kind_of([&] { render_chart(one, dir.file("no/such/folder.svg")); }),
+              ErrorKind::writing);
+    EXPECT_EQ(kind_of([&] { render_chart(one, dir.file("no/such/folder.png")); }),
+              ErrorKind::writing);
+    EXPECT_EQ(kind_of([&] { render_chart(one, dir.file("chart.png")); }), std::nullopt);
+}
+
 }  // namespace
 }  // namespace quorvane::detail
