@@ -54,10 +54,14 @@ std::string out_of_memory(const std::string& what, const std::string& to_do) {
 // --check: both files read as rendering reads them (same failures), then every finding of
 // each and a summary line per file.
 int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
+    check::CheckOptions options{.burn_field = s.burn_field,
+                                .date_line = s.date_line,
+                                .date_line_color = s.date_line_color,
+                                .read_date_line = _parse_cli_date};
     auto read = [&](const std::string& path,
                     const char* not_found) -> std::optional<check::CheckedPlan> {
         try {
-            return check::check_file(path);
+            return check::check_file(path, options);
         } catch (const FileNotFoundError&) {
             err << "error: " << not_found << support::echo(path) << '\n';
         } catch (const std::bad_alloc&) {
