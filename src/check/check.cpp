@@ -943,12 +943,15 @@ class Checker {
     void check_ticks(const std::vector<Row>& rows) {
         const detail::ResolvedStyle style(config_.style);
         try {
-            detail::TimeScale scale = detail::time_scale(detail::_compute_date_range(rows, config_),
-                                                         style, auto_bar_width_in(rows));
+            double bar_width_in = auto_bar_width_in(rows);
+            detail::TimeScale scale =
+                detail::time_scale(detail::_compute_date_range(rows, config_), style, bar_width_in);
             detail::DateRange range{scale.start, scale.end};
             Json major_key = style.major_tick_unit;
             detail::TickUnit major = scale.units.major;
-            detail::tick_position_of(style);
+            // The chart's own axis, on a pane of its own: what fails there fails every chart.
+            plot::Pane scratch;
+            detail::_style_bar_axis(scratch, scale, 0, 1, style, bar_width_in);
             if (scale.automatic)
                 return;  // chosen so that its labels fit
             detail::ChartPage page =
