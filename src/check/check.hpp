@@ -37,6 +37,10 @@ struct CheckOptions {
 // included), then checks it.
 CheckedPlan check_file(const std::string& path, const CheckOptions& options = {});
 
+// Every date of a decoded description that the reader cannot read, in file order, each with
+// its JSON path: the read stops at the first one, this goes on.
+std::vector<Finding> unreadable_dates(const Json& data);
+
 // The findings of a decoded description `data` and the model read from it, in the order of
 // the file: top-level findings first, then by where they stand in the description.
 std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,

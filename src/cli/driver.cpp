@@ -11,6 +11,7 @@
 #include "quorvane/quorvane.hpp"
 #include "support/calendar.hpp"
 #include "support/date_reader.hpp"
+#include "support/file_output.hpp"
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
@@ -51,6 +52,25 @@ std::string out_of_memory(const std::string& what, const std::string& to_do) {
     return "out of memory: " + what + " is too large to " + to_do + " with the memory available";
 }
 
+// After a read that failed: every date of the file that does not read, where the read named
+// only the first. Nothing when there is none, or the file is no JSON.
+void list_unreadable_dates(const std::string& path, std::ostream& out) {
+    std::vector<check::Finding> dates;
+    try {
+        dates = check::unreadable_dates(support::parse_json_text(support::read_file(path)));
+    } catch (const std::exception&) {
+        return;
+    }
+    if (dates.empty())
+        return;
+    std::string shown = support::echo(path);
+    for (const auto& finding : dates) {
+        out << shown << ": " << support::one_line(finding.where) << ": "
+            << support::one_line(finding.what) << '\n';
+    }
+    out << shown << ": " << check::summary(dates.size()) << '\n';
+}
+
 // --check: both files read as rendering reads them (same failures), then every finding of
 // each and a summary line per file.
 int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
@@ -70,6 +90,7 @@ int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
         } catch (const std::exception& e) {
             err << "error: failed to parse " << support::echo(path) << ": "
                 << support::one_line(e.what()) << '\n';
+            list_unreadable_dates(path, out);
         }
         return std::nullopt;
     };
