@@ -1,7 +1,6 @@
 #include "render/burn_table.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "quorvane/quorvane.hpp"
 #include "render/csv_cells.hpp"
@@ -101,17 +100,6 @@ std::string burn_table_csv(const BurnMatrix& matrix) {
 void _write_burn_table_csv(const BurnMatrix& matrix, const std::string& output_path) {
     // Built whole in memory first: a cell that fails leaves no half-written file behind.
     support::write_text_atomically(output_path, burn_table_csv(matrix));
-}
-
-double burn_table_font_size(const plot::Table& table, double table_width, double font_size) {
-    double worst = needed_over_room(table, table_width, font_size);
-    if (worst <= 1)
-        return font_size;
-    // Widths grow in proportion to the size: jump close to the fitting step, then make sure.
-    double size = std::max(1.0, font_size - std::ceil(font_size - font_size / worst));
-    while (size > 1 && needed_over_room(table, table_width, size) > 1)
-        size = std::max(1.0, size - 1);
-    return size;
 }
 
 std::vector<double> burn_column_shares(std::size_t bucket_count) {
@@ -251,8 +239,7 @@ plot::Figure build_burn_table_figure(
     }
     if (!grid.footer.empty())
         table.rows.push_back(heading_row(grid.footer));
-    table.font_size = burn_table_font_size(table, pane.width * width, font_size);
-    if (table.font_size < font_size) {
+    if (needed_over_room(table, pane.width * width, font_size) > 1) {
         // Too many periods for the page: the table keeps the style's size, each column the
         // width its texts need, and the page grows to hold them.
         TableSheet sheet = wide_burn_table_sheet(matrix, grid, style);
