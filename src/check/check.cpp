@@ -793,6 +793,19 @@ class Checker {
         }
     }
 
+    // Whether an amount of `field` has more decimals than are read, which check_amounts names.
+    bool has_too_many_places(const std::string& field) const {
+        for (const Site& site : sites_) {
+            const Json* value = member(site.task->fields, field.c_str());
+            if (value == nullptr || !value->is_string())
+                continue;
+            auto amount = detail::_parse_numeric_table_value(*value);
+            if (amount && amount->places > detail::MAX_AMOUNT_PLACES)
+                return true;
+        }
+        return false;
+    }
+
     // The burn field: mixed formats and unreadable amounts fail or thin the burn outputs.
     void check_burn_field() {
         // The default field is checked where tasks hold it; another field is asked for.
@@ -803,7 +816,8 @@ class Checker {
         try {
             sources = detail::_collect_burn_sources(config_.tasks, config_.style, field);
         } catch (const std::exception& e) {
-            add(where, "burn outputs of " + json_text(field) + " fail: " + e.what());
+            if (!has_too_many_places(field))  // said at the task already
+                add(where, "burn outputs of " + json_text(field) + " fail: " + e.what());
             return;
         }
         if (sources.empty()) {
