@@ -10,7 +10,10 @@
 
 #include "parser/parser.hpp"
 #include "parser/schedule.hpp"
+#include "plot/color.hpp"
+#include "plot/markers.hpp"
 #include "quorvane/quorvane.hpp"
+#include "render/burn_matrix.hpp"
 #include "render/chart.hpp"
 #include "render/compare_rows.hpp"
 #include "render/footer.hpp"
@@ -146,10 +149,45 @@ struct Site {
 };
 constexpr std::size_t NO_PARENT = static_cast<std::size_t>(-1);
 
+// The id among `ids` that `id` most likely misspells, by the rule of near_key.
+std::optional<std::string> near_id(const std::string& id, const std::vector<std::string>& ids) {
+    std::optional<std::string> best;
+    std::size_t best_distance = 0;
+    // One or two letters are too short to guess from.
+    std::size_t limit = id.size() <= 2 ? 0 : id.size() <= 5 ? 1 : 2;
+    if (limit == 0)
+        return best;
+    for (const std::string& known : ids) {
+        std::size_t apart =
+            id.size() > known.size() ? id.size() - known.size() : known.size() - id.size();
+        if (apart > limit || known == id)
+            continue;
+        std::size_t d = key_distance(id, known);
+        if (d <= limit && (!best || d < best_distance)) {
+            best = known;
+            best_distance = d;
+        }
+    }
+    return best;
+}
+
+// A colour as the drawing layer reads it: nothing when it reads, else why not.
+std::optional<std::string> colour_fault(const std::string& text) {
+    try {
+        plot::parse_color(text);
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+}
+
 class Checker {
   public:
-    Checker(const Json& data, const ChartConfig& config)
-        : data_(data), config_(config), calendar_(schedule::calendar_of(config)) {}
+    Checker(const Json& data, const ChartConfig& config, const CheckOptions& options)
+        : data_(data),
+          config_(config),
+          options_(options),
+          calendar_(schedule::calendar_of(config)) {}
 
     std::vector<Finding> run() {
         collect_sites(member(data_, "tasks"), config_.tasks, NO_PARENT);
@@ -182,12 +220,56 @@ class Checker {
         check_links();
         check_arrows();
         check_rendering();
-        return std::move(findings_);
+        check_burn_field();
+        check_unread_amounts();
+        return in_file_order();
     }
 
   private:
     void add(std::string where, std::string what) {
         findings_.push_back({std::move(where), std::move(what)});
+    }
+
+    // Where a finding stands in the file: the position of its top-level key, then of its
+    // task (pre-order) or arrow. Findings at one place keep the order they were found in.
+    std::pair<std::size_t, std::size_t> anchor_of(const std::string& where) const {
+        auto key_position = [&](std::string_view key) {
+            std::size_t position = 1;
+            for (const auto& item : data_.items()) {
+                if (item.key() == key)
+                    return position;
+                ++position;
+            }
+            return position;
+        };
+        if (auto site = site_by_where_.find(where); site != site_by_where_.end())
+            return {key_position("tasks"), site->second};
+        std::size_t head_end = where.find_first_of(".[ ");
+        std::string head = where.substr(0, head_end);
+        if (head == "top") {
+            return {0, 0};
+        }
+        std::size_t item = 0;
+        if (head_end != std::string::npos && where[head_end] == '[')
+            item =
+                static_cast<std::size_t>(std::strtoul(where.c_str() + head_end + 1, nullptr, 10));
+        if (head.rfind("--", 0) == 0)
+            return {static_cast<std::size_t>(-1), 0};  // the command line's, after the file's
+        return {key_position(head), item};
+    }
+
+    std::vector<Finding> in_file_order() {
+        std::vector<std::pair<std::pair<std::size_t, std::size_t>, std::size_t>> order;
+        order.reserve(findings_.size());
+        for (std::size_t i = 0; i < findings_.size(); ++i)
+            order.push_back({anchor_of(findings_[i].where), i});
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Finding> sorted;
+        sorted.reserve(findings_.size());
+        for (const auto& entry : order)
+            sorted.push_back(std::move(findings_[entry.second]));
+        return sorted;
     }
 
     // The sites in pre-order, the order in which the reader collects its tasks. Every element
@@ -208,7 +290,30 @@ class Checker {
         return base + "[" + std::to_string(site.position) + "]";
     }
     std::string where_of(const Site& site) const {
-        return path_of(site) + " " + json_text(site.task->name);
+        std::string where = path_of(site) + " " + json_text(site.task->name);
+        site_by_where_.emplace(where, static_cast<std::size_t>(&site - sites_.data()));
+        return where;
+    }
+
+    // The string ids of the plan, for "did you mean".
+    const std::vector<std::string>& text_ids() {
+        if (text_ids_.empty()) {
+            for (const Site& site : sites_) {
+                if (site.task->id.is_string())
+                    text_ids_.push_back(site.task->id.get<std::string>());
+            }
+        }
+        return text_ids_;
+    }
+
+    // "names no task", with the id it most likely misspells.
+    std::string names_no_task(const Json& id) {
+        std::string what = id_text(id) + " names no task";
+        if (id.is_string()) {
+            if (auto near = near_id(id.get<std::string>(), text_ids()))
+                what += " (did you mean " + json_text(*near) + "?)";
+        }
+        return what;
     }
 
     // The site that a reference to `id` finds: the last task with that id in pre-order.
@@ -287,6 +392,7 @@ class Checker {
             check_leaf_dates(site);
         }
         check_calendar_use(site);
+        check_parent_cover(site);
         if (task.start && task.end && *task.end < *task.start) {
             add(where_of(site),
                 "end " + iso_date(*task.end) + " is before start " + iso_date(*task.start));
@@ -315,6 +421,33 @@ class Checker {
         add(where_of(site), "duration " + json_text(support::text_form(*duration)) +
                                 " counts working days, but the plan has no calendar: every day "
                                 "counts as one");
+    }
+
+    // A parent drawn with dates of its own (a start, or not_before, and a duration) that do not
+    // hold all its children: its bar shows its own dates, and the children stick out.
+    void check_parent_cover(const Site& site) {
+        const Task& task = *site.task;
+        if (task.children.empty() || task.milestone || !task.start || !task.end)
+            return;
+        for (const Task& child : task.children) {
+            auto start = child.effective_start();
+            auto end = child.effective_end();
+            const char* sticks = nullptr;
+            Date day{};
+            if (start && *start < *task.start) {
+                sticks = " starts on ";
+                day = *start;
+            } else if (end && *task.end < *end) {
+                sticks = " ends on ";
+                day = *end;
+            }
+            if (sticks == nullptr)
+                continue;
+            add(where_of(site), "its own dates, " + iso_date(*task.start) + " up to " +
+                                    iso_date(*task.end) + ", do not cover its children: " +
+                                    where_of(site_of(&child)) + sticks + iso_date(day));
+            return;
+        }
     }
 
     // "Saturday 2025-01-04", or "2025-12-25, a holiday (\"Christmas\")".
@@ -428,7 +561,7 @@ class Checker {
             }
             const Site* found = referenced(task.not_before);
             if (found == nullptr) {
-                add(where_of(site), "not_before " + ref + " names no task");
+                add(where_of(site), "not_before " + names_no_task(task.not_before));
                 continue;
             }
             const Site& target = *found;
@@ -523,10 +656,12 @@ class Checker {
             }
             const Site* from = referenced(arrow.from_id);
             const Site* to = referenced(arrow.to_id);
+            if (auto fault = colour_fault(arrow.color))
+                add(where, "color: charts fail: " + *fault);
             if (from == nullptr)
-                add(where, "from " + id_text(arrow.from_id) + " names no task: no arrow is drawn");
+                add(where, "from " + names_no_task(arrow.from_id) + ": no arrow is drawn");
             if (to == nullptr)
-                add(where, "to " + id_text(arrow.to_id) + " names no task: no arrow is drawn");
+                add(where, "to " + names_no_task(arrow.to_id) + ": no arrow is drawn");
             if (from == nullptr || to == nullptr)
                 continue;
             const Site& a = *from;
@@ -554,6 +689,168 @@ class Checker {
         }
         check_columns(rows);
         check_ticks(rows);
+        check_colours(rows);
+        check_date_line(rows);
+    }
+
+    // Every colour and marker the outputs would draw, read by the drawing layer's own readers.
+    void check_colours(const std::vector<Row>& rows) {
+        const detail::ResolvedStyle style(config_.style);
+        static constexpr std::pair<const char*, std::string detail::ResolvedStyle::*> KEYS[] = {
+            {"background", &detail::ResolvedStyle::background},
+            {"grid_color", &detail::ResolvedStyle::grid_color},
+            {"row_band_color", &detail::ResolvedStyle::row_band_color},
+            {"milestone_color", &detail::ResolvedStyle::milestone_color},
+            {"critical_color", &detail::ResolvedStyle::critical_color}};
+        for (const auto& [key, field] : KEYS) {
+            if (auto fault = colour_fault(style.*field))
+                add(std::string("style.") + key, "every output fails: " + *fault);
+        }
+        if (style.colors.ok()) {
+            const std::vector<std::string>& palette = style.colors.get();
+            for (std::size_t i = 0; i < palette.size(); ++i) {
+                if (auto fault = colour_fault(palette[i]))
+                    add("style.colors[" + std::to_string(i) + "]", "every output fails: " + *fault);
+            }
+        }
+        bool style_marker_checked = false;
+        for (const Row& row : rows) {
+            const Site& site = site_of(row.task);
+            if (support::truthy(row.task->color)) {
+                if (auto fault = colour_fault(row.color))
+                    add(where_of(site), "color: every output that draws it fails: " + *fault);
+            }
+            if (!row.task->milestone)
+                continue;
+            bool own = row.task->marker && !row.task->marker->empty();
+            if (!own && style_marker_checked)
+                continue;
+            style_marker_checked = style_marker_checked || !own;
+            try {
+                plot::marker_shape(detail::_milestone_marker(*row.task, style), 1);
+            } catch (const std::exception& e) {
+                add(own ? where_of(site) : "style.milestone_marker",
+                    std::string(own ? "marker: " : "") + "charts fail: " + e.what());
+            }
+        }
+        if (!options_.date_line_color.empty()) {
+            if (auto fault = colour_fault(options_.date_line_color))
+                add("--date-line-color", "charts fail: " + *fault);
+        }
+    }
+
+    // A --date-line the chart's range leaves out draws nothing.
+    void check_date_line(const std::vector<Row>& rows) {
+        if (options_.date_line.empty() || !options_.read_date_line)
+            return;
+        Date line{};
+        try {
+            line = options_.read_date_line(options_.date_line, config_.date_format);
+        } catch (const std::exception& e) {
+            add("--date-line", std::string("charts fail: ") + e.what());
+            return;
+        }
+        std::optional<detail::DateRange> range;
+        try {
+            detail::TimeScale scale = chart_scale(rows);
+            range = detail::DateRange{scale.start, scale.end};
+        } catch (const std::exception&) {
+            return;  // the chart fails: said elsewhere
+        }
+        if (line < range->first || range->last < line) {
+            add("--date-line", iso_date(line) + " is outside the chart, which runs from " +
+                                   iso_date(range->first) + " to " + iso_date(range->last) +
+                                   ": no line is drawn");
+        }
+    }
+
+    // Texts that are no amounts in a field that is summed: the sums leave them out.
+    void check_unread_amounts() {
+        std::vector<std::pair<std::string, std::string>> fields;  // field and its users
+        for (const auto& [field, use] : sum_uses_) {
+            auto known = std::find_if(fields.begin(), fields.end(),
+                                      [&](const auto& f) { return f.first == field; });
+            if (known == fields.end())
+                fields.emplace_back(field, use);
+            else if (known->second.find(use) == std::string::npos)
+                known->second += " and " + use;
+        }
+        for (const Site& site : sites_) {
+            for (const auto& [field, users] : fields) {
+                const Json* value = member(site.task->fields, field.c_str());
+                if (value == nullptr || !value->is_string())
+                    continue;
+                const std::string& text = value->get_ref<const std::string&>();
+                if (support::strip(text).empty() || detail::_parse_numeric_table_value(*value) ||
+                    reading_form(text))
+                    continue;  // an amount, nothing, or named already with the form that reads
+                add(where_of(site), "field " + json_text(field) + " holds " + json_text(text) +
+                                        ", which is not an amount: it is left out of " + users);
+            }
+        }
+    }
+
+    // Whether an amount of `field` has more decimals than are read, which check_amounts names.
+    bool has_too_many_places(const std::string& field) const {
+        for (const Site& site : sites_) {
+            const Json* value = member(site.task->fields, field.c_str());
+            if (value == nullptr || !value->is_string())
+                continue;
+            auto amount = detail::_parse_numeric_table_value(*value);
+            if (amount && amount->places > detail::MAX_AMOUNT_PLACES)
+                return true;
+        }
+        return false;
+    }
+
+    // The burn field: mixed formats and unreadable amounts fail or thin the burn outputs.
+    void check_burn_field() {
+        // The default field is checked where tasks hold it; another field is asked for.
+        bool given = !options_.burn_field.empty() && options_.burn_field != "cost";
+        std::string field = given ? options_.burn_field : "cost";
+        std::string where = "--burn-field " + json_text(field);
+        std::vector<detail::BurnSource> sources;
+        try {
+            sources = detail::_collect_burn_sources(config_.tasks, config_.style, field);
+        } catch (const std::exception& e) {
+            if (!has_too_many_places(field))  // said at the task already
+                add(where, "burn outputs of " + json_text(field) + " fail: " + e.what());
+            return;
+        }
+        if (sources.empty()) {
+            if (!given)
+                return;
+            std::vector<std::string> names;
+            std::unordered_set<std::string> seen;
+            for (const Site& site : sites_) {
+                for (const auto& item : site.task->fields.items()) {
+                    if (seen.insert(item.key()).second)
+                        names.push_back(item.key());
+                }
+            }
+            std::string what = "no task holds an amount in it: burn outputs fail";
+            if (auto near = near_id(field, names))
+                what += " (did you mean " + json_text(*near) + "?)";
+            add(where, what);
+            return;
+        }
+        sum_uses_.emplace_back(field, "burn outputs");
+        const detail::BurnSource& first = sources.front();
+        detail::NumericFormat first_format = first.spec.format();
+        for (const detail::BurnSource& source : sources) {
+            detail::NumericFormat format = source.spec.format();
+            if (format.prefix == first_format.prefix && format.suffix == first_format.suffix)
+                continue;
+            const char* part = format.prefix != first_format.prefix ? "prefix" : "suffix";
+            bool prefix = part[0] == 'p';
+            add(where_of(site_of(source.task)),
+                "field " + json_text(field) + " has " +
+                    format_part(prefix ? format.prefix : format.suffix, part) + " where " +
+                    where_of(site_of(first.task)) + " has " +
+                    format_part(prefix ? first_format.prefix : first_format.suffix, part) +
+                    ": burn outputs of " + json_text(field) + " fail, as the amounts mix formats");
+            return;
+        }
     }
 
     void check_columns(const std::vector<Row>& rows) {
@@ -576,6 +873,12 @@ class Checker {
                     check_rollup(column, where);
                 if (column.total)
                     check_total(rows, column, where);
+                if (column.rollup || column.total) {
+                    sum_uses_.emplace_back(column.field, column.rollup && column.total
+                                                             ? "the column's rollup and total"
+                                                         : column.rollup ? "the column's rollup"
+                                                                         : "the column's total");
+                }
             } catch (const std::exception& e) {
                 add(where, std::string("tables fail: ") + e.what());
             }
@@ -715,7 +1018,11 @@ class Checker {
 
     const Json& data_;
     const ChartConfig& config_;
+    const CheckOptions& options_;
     schedule::WorkCalendar calendar_;
+    mutable std::unordered_map<std::string, std::size_t> site_by_where_;
+    std::vector<std::string> text_ids_;
+    std::vector<std::pair<std::string, std::string>> sum_uses_;  // summed fields, by whom
     std::vector<Site> sites_;
     std::unordered_map<const Task*, std::size_t> index_;
     std::unordered_map<std::string, std::vector<std::size_t>> id_uses_;  // sites by id key
@@ -748,6 +1055,102 @@ std::vector<std::string> row_places(const std::vector<Row>& rows) {
 
 }  // namespace
 
+namespace {
+
+// The walk behind unreadable_dates: every date key the reader reads, each read by the reader's
+// own function, so that the two agree on what reads.
+struct DateWalk {
+    std::string format;
+    std::vector<Finding> findings{};
+
+    void read(const Json& value, const std::string& where, const std::string& key) {
+        try {
+            detail::_parse_date(value, format);
+        } catch (const std::exception& e) {
+            findings.push_back({where, key.empty() ? e.what() : key + ": " + e.what()});
+        }
+    }
+
+    void read_deadline(const Json& value, const std::string& where, const Json* name) {
+        try {
+            schedule::read_deadline(
+                value, format,
+                name != nullptr && name->is_string() ? name->get<std::string>() : "Unnamed");
+        } catch (const std::exception& e) {
+            findings.push_back({where, e.what()});
+        }
+    }
+
+    void tasks(const Json& list, const std::string& path) {
+        if (!list.is_array())
+            return;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& task = list[i];
+            if (!task.is_object())
+                continue;
+            std::string at = path + "[" + std::to_string(i) + "]";
+            const Json* name = member(task, "name");
+            std::string where =
+                at + " " +
+                json_text(name != nullptr && name->is_string() ? name->get<std::string>()
+                                                               : "Unnamed");
+            const Json* milestone = member(task, "milestone");
+            bool is_milestone = milestone != nullptr && support::truthy(*milestone);
+            for (const auto& item : task.items()) {
+                const std::string& key = item.key();
+                if (key == "start" || key == "end" || (key == "date" && is_milestone))
+                    read(item.value(), where, key);
+                else if (key == "deadline" && !item.value().is_null())
+                    read_deadline(item.value(), where, name);
+                else if (key == "children")
+                    tasks(item.value(), at + ".children");
+            }
+        }
+    }
+
+    void holidays(const Json& list) {
+        if (!list.is_array())
+            return;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            std::string where = "calendar.holidays[" + std::to_string(i) + "]";
+            const Json& entry = list[i];
+            if (entry.is_string()) {
+                read(entry, where, "");
+            } else if (entry.is_object()) {
+                for (const char* key : {"date", "start", "end"}) {
+                    if (const Json* value = member(entry, key))
+                        read(*value, where, key);
+                }
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<Finding> unreadable_dates(const Json& data) {
+    if (!data.is_object())
+        return {};
+    const Json* format = member(data, "dateformat");
+    if (format == nullptr)
+        format = member(data, "date_format");
+    if (format != nullptr && !format->is_string())
+        return {};
+    DateWalk walk{format != nullptr ? format->get<std::string>() : ChartConfig{}.date_format};
+    for (const auto& item : data.items()) {
+        const std::string& key = item.key();
+        if (key == "start" || key == "end") {
+            walk.read(item.value(), "top level", key);
+        } else if (key == "tasks") {
+            walk.tasks(item.value(), "tasks");
+        } else if (key == "calendar" && item.value().is_object()) {
+            if (const Json* list = member(item.value(), "holidays"))
+                walk.holidays(*list);
+        }
+    }
+    return std::move(walk.findings);
+}
+
 std::size_t key_distance(std::string_view a_text, std::string_view b_text) {
     std::string a = support::ascii_lower(a_text);
     std::string b = support::ascii_lower(b_text);
@@ -767,16 +1170,17 @@ std::size_t key_distance(std::string_view a_text, std::string_view b_text) {
     return d[a.size()][b.size()];
 }
 
-std::vector<Finding> check_plan(const Json& data, const ChartConfig& config) {
-    return Checker(data, config).run();
+std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,
+                                const CheckOptions& options) {
+    return Checker(data, config, options).run();
 }
 
-CheckedPlan check_file(const std::string& path) {
+CheckedPlan check_file(const std::string& path, const CheckOptions& options) {
     Json data = support::parse_json_text(support::read_file(path));
     CheckedPlan checked{parse_chart(data, support::parent_folder(path)), {}};
     // A failure here is no failure to read the plan: it is reported as a finding.
     try {
-        checked.findings = check_plan(data, checked.config);
+        checked.findings = check_plan(data, checked.config, options);
     } catch (const std::bad_alloc&) {
         checked.findings.push_back({"top level",
                                     "checking stopped: out of memory: the plan is too "

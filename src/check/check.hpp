@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,27 @@ struct CheckedPlan {
     std::vector<Finding> findings;
 };
 
+// What the command line hands the outputs, so that a check sees what they would see.
+struct CheckOptions {
+    std::string burn_field{};       // as given; empty: not given, "cost" is checked when used
+    std::string date_line{};        // as given; empty: none
+    std::string date_line_color{};  // as given; empty: not given
+    // Reads --date-line as the outputs do, in the plan's date format; may throw.
+    std::function<Date(const std::string& text, const std::string& date_format)> read_date_line{};
+};
+
 // Reads the file at `path` exactly as load_chart does (same failures, FileNotFoundError
 // included), then checks it.
-CheckedPlan check_file(const std::string& path);
+CheckedPlan check_file(const std::string& path, const CheckOptions& options = {});
 
-// The findings of a decoded description `data` and the model read from it.
-std::vector<Finding> check_plan(const Json& data, const ChartConfig& config);
+// Every date of a decoded description that the reader cannot read, in file order, each with
+// its JSON path: the read stops at the first one, this goes on.
+std::vector<Finding> unreadable_dates(const Json& data);
+
+// The findings of a decoded description `data` and the model read from it, in the order of
+// the file: top-level findings first, then by where they stand in the description.
+std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,
+                                const CheckOptions& options = {});
 
 // Findings of the compare matching, about the actual plan: tasks that match nothing although a
 // planned task has the same name, and tasks that share one compare key. `planned_name` names

@@ -11,6 +11,7 @@
 #include "quorvane/quorvane.hpp"
 #include "support/calendar.hpp"
 #include "support/date_reader.hpp"
+#include "support/file_output.hpp"
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
@@ -56,9 +57,11 @@ std::string out_of_memory(const std::string& what, const std::string& to_do) {
     return "out of memory: " + what + " is too large to " + to_do + " with the memory available";
 }
 
-// Reads a plan with `read`; on failure says why on `err` and gives nothing.
+// Reads a plan with `read`; on failure says why on `err` and gives nothing. `unread`, when
+// given, sees the path of a file that is there but does not read.
 template <class Read>
-auto read_plan(const std::string& path, const char* not_found, std::ostream& err, const Read& read)
+auto read_plan(const std::string& path, const char* not_found, std::ostream& err, const Read& read,
+               const std::function<void(const std::string&)>& unread = {})
     -> std::optional<decltype(read(path))> {
     try {
         return read(path);
@@ -70,15 +73,43 @@ auto read_plan(const std::string& path, const char* not_found, std::ostream& err
     } catch (const std::exception& e) {
         err << "error: failed to parse " << support::echo(path) << ": "
             << support::one_line(e.what()) << '\n';
+        if (unread)
+            unread(path);
     }
     return std::nullopt;
+}
+
+// After a read that failed: every date of the file that does not read, where the read named
+// only the first. Nothing when there is none, or the file is no JSON.
+void list_unreadable_dates(const std::string& path, std::ostream& out) {
+    std::vector<check::Finding> dates;
+    try {
+        dates = check::unreadable_dates(support::parse_json_text(support::read_file(path)));
+    } catch (const std::exception&) {
+        return;
+    }
+    if (dates.empty())
+        return;
+    std::string shown = support::echo(path);
+    for (const auto& finding : dates) {
+        out << shown << ": " << support::one_line(finding.where) << ": "
+            << support::one_line(finding.what) << '\n';
+    }
+    out << shown << ": " << check::summary(dates.size()) << '\n';
 }
 
 // --check: both files read as rendering reads them (same failures), then every finding of
 // each and a summary line per file.
 int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
+    check::CheckOptions options{.burn_field = s.burn_field,
+                                .date_line = s.date_line,
+                                .date_line_color = s.date_line_color,
+                                .read_date_line = _parse_cli_date};
     auto read = [&](const std::string& path, const char* not_found) {
-        return read_plan(path, not_found, err, check::check_file);
+        return read_plan(
+            path, not_found, err,
+            [&](const std::string& p) { return check::check_file(p, options); },
+            [&](const std::string& p) { list_unreadable_dates(p, out); });
     };
     auto plan = read(s.input, "input file not found: ");
     if (!plan)

@@ -1,13 +1,14 @@
 #include "render/burn_table.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "quorvane/quorvane.hpp"
 #include "render/csv_cells.hpp"
 #include "render/rows.hpp"
 #include "render/style.hpp"
 #include "render/table.hpp"
+#include "render/table_figure.hpp"
+#include "render/table_layout.hpp"
 #include "render/title.hpp"
 #include "support/file_output.hpp"
 
@@ -38,6 +39,17 @@ double needed_over_room(const plot::Table& table, double table_width, double siz
         }
     }
     return worst;
+}
+
+// The narrowest a title can be set on at most two lines, split at one of its blanks.
+double two_line_title_width(const std::string& title, const FontSetting& font) {
+    double best = _measure_text_width_in(title, font);
+    for (std::size_t at = title.find(' '); at != std::string::npos; at = title.find(' ', at + 1)) {
+        double first = _measure_text_width_in(title.substr(0, at), font);
+        double second = _measure_text_width_in(title.substr(at + 1), font);
+        best = std::min(best, std::max(first, second));
+    }
+    return best;
 }
 
 }  // namespace
@@ -88,21 +100,83 @@ void _write_burn_table_csv(const BurnMatrix& matrix, const std::string& output_p
     support::write_text_atomically(output_path, burn_table_csv(matrix));
 }
 
-double burn_table_font_size(const plot::Table& table, double table_width, double font_size) {
-    double worst = needed_over_room(table, table_width, font_size);
-    if (worst <= 1)
-        return font_size;
-    // Widths grow in proportion to the size: jump close to the fitting step, then make sure.
-    double size = std::max(1.0, font_size - std::ceil(font_size - font_size / worst));
-    while (size > 1 && needed_over_room(table, table_width, size) > 1)
-        size = std::max(1.0, size - 1);
-    return size;
-}
-
 std::vector<double> burn_column_shares(std::size_t bucket_count) {
     std::vector<double> shares{TASK_SHARE, NAME_SHARE};
     shares.insert(shares.end(), bucket_count, BUCKETS_SHARE / static_cast<double>(bucket_count));
     return shares;
+}
+
+TableSheet wide_burn_table_sheet(const BurnMatrix& matrix, const BurnGrid& grid,
+                                 const ResolvedStyle& style) {
+    TableMetrics m = table_metrics(style);
+    FontSetting plain{m.font_size, false};
+    FontSetting bold{m.font_size, true};
+    std::size_t columns = grid.header.size();
+    std::vector<bool> name_bold;
+    for (const auto& row : grid.body)
+        name_bold.push_back(burn_name_bold(row[0]));
+
+    std::vector<double> widths;
+    for (std::size_t c = 0; c < columns; ++c) {
+        double widest = c < 2 ? _measure_text_width_in(grid.header[c], bold)
+                              : two_line_title_width(grid.header[c], bold);
+        for (std::size_t r = 0; r < grid.body.size(); ++r) {
+            bool heavy = c == 1 && name_bold[r];
+            widest =
+                std::max(widest, _measure_text_width_in(grid.body[r][c], heavy ? bold : plain));
+        }
+        if (!grid.footer.empty())
+            widest = std::max(widest, _measure_text_width_in(grid.footer[c], bold));
+        widths.push_back(widest + m.column_padding);
+    }
+    double needed = 0;
+    for (double width : widths)
+        needed += width;
+    // A table narrower than the style's page gives the spare width to the names.
+    double table_width = std::max(m.table_width, needed);
+    widths[1] += table_width - needed;
+
+    TableSheet sheet{.figure_width = table_width / 0.94,
+                     .table_width = table_width,
+                     .font_size = m.font_size,
+                     .line_height = m.line_height,
+                     .text_inset = m.text_pad / table_width,
+                     .widths = widths,
+                     .header = {},
+                     .rows = {}};
+    std::size_t header_lines = 1;
+    for (std::size_t c = 0; c < columns; ++c) {
+        sheet.header.push_back(
+            _wrap_text_measured(grid.header[c], widths[c] - m.column_padding, bold));
+        header_lines = std::max(header_lines, sheet.header.back().size());
+    }
+    sheet.header_units = HEADER_UNITS + static_cast<double>(header_lines - 1);
+
+    std::string background = style.background;
+    std::string band = style.row_band_color;
+    auto one_line_cells = [](const std::vector<std::string>& texts) {
+        std::vector<std::vector<std::string>> cells;
+        for (const std::string& text : texts)
+            cells.push_back({text});
+        return cells;
+    };
+    for (std::size_t r = 0; r < grid.body.size(); ++r) {
+        SheetRow row{.cells = one_line_cells(grid.body[r]),
+                     .bold = std::vector<bool>(columns, false),
+                     .cell_fills = {_lighten(matrix.series[r].color, TASK_TINT)},
+                     .units = 1 + ROW_EXTRA_UNITS,
+                     .fill = r % 2 == 0 ? background : band};
+        row.bold[1] = name_bold[r];
+        sheet.rows.push_back(std::move(row));
+    }
+    if (!grid.footer.empty()) {
+        sheet.rows.push_back(SheetRow{.cells = one_line_cells(grid.footer),
+                                      .bold = std::vector<bool>(columns, true),
+                                      .units = 1 + ROW_EXTRA_UNITS,
+                                      .fill = _darken(band, 0.08),
+                                      .footer = true});
+    }
+    return sheet;
 }
 
 plot::Figure build_burn_table_figure(
@@ -163,7 +237,14 @@ plot::Figure build_burn_table_figure(
     }
     if (!grid.footer.empty())
         table.rows.push_back(heading_row(grid.footer));
-    table.font_size = burn_table_font_size(table, pane.width * width, font_size);
+    if (needed_over_room(table, pane.width * width, font_size) > 1) {
+        // Too many periods for the page: the table keeps the style's size, each column the
+        // width its texts need, and the page grows to hold them.
+        TableSheet sheet = wide_burn_table_sheet(matrix, grid, style);
+        if (check_page)
+            check_page(sheet.figure_width, sheet_height(sheet, !matrix.title.empty()));
+        return draw_table_sheet(sheet, style, figure.document_title);
+    }
     pane.add(std::move(table));
 
     if (!matrix.title.empty()) {

@@ -8,6 +8,8 @@
 
 #include "plot/figure.hpp"
 #include "render/burn_matrix.hpp"
+#include "render/style.hpp"
+#include "render/table_figure.hpp"
 
 namespace quorvane::detail {
 
@@ -33,10 +35,11 @@ void _write_burn_table_csv(const BurnMatrix& matrix, const std::string& output_p
 // Task, Name and the bucket columns as shares of the table width.
 std::vector<double> burn_column_shares(std::size_t bucket_count);
 
-// The cell font size: `font_size`, or when some text does not fit its cell with a tenth of
-// the cell's width free on either side, the largest size a whole number of points smaller at
-// which every text fits (1 at least). `table_width` in inches.
-double burn_table_font_size(const plot::Table& table, double table_width, double font_size);
+// The table of a burn matrix whose texts do not fit the style's page at its font size (each
+// text with a tenth of its cell's width free on either side): every column as wide as its
+// widest text, period titles on two lines where that is narrower.
+TableSheet wide_burn_table_sheet(const BurnMatrix& matrix, const BurnGrid& grid,
+                                 const ResolvedStyle& style);
 
 // The drawn table as a scene, without writing anything. `check_page`, when given, sees the
 // figure's width and height in inches before any cell is made, and may throw.

@@ -67,6 +67,197 @@ std::string grid_table_csv(const std::vector<R>& rows, const std::vector<ColumnR
     return out;
 }
 
+// One drawn row of a table sheet: its cells as lines, with their weights and fills.
+struct SheetRow {
+    std::vector<std::vector<std::string>> cells{};  // the lines of each cell
+    std::vector<bool> bold{};                       // one per cell
+    std::vector<std::string> cell_fills{};          // one per cell, or none; "" keeps the row's
+    double units = 1;                               // the row's height in text lines
+    std::string fill{};
+    bool footer = false;
+    std::optional<plot::Marker> marker{};  // in the gutter, placed at the row's middle
+    std::string strip{};                   // accent strip colour; "" for none
+    std::vector<bool> struck{};            // cells struck through, one per cell, or none
+    bool strike_bold = false;
+};
+
+// A table laid out in inches and text lines, ready to draw.
+struct TableSheet {
+    double figure_width;
+    double table_width;  // 0.94 of the figure
+    double font_size;
+    double line_height;
+    double text_inset;  // of the table's width, between a column's left edge and its text
+    double gutter = 0;  // inches
+    std::vector<double> widths{};
+    std::vector<std::vector<std::string>> header{};  // the lines of each column title
+    double header_units = HEADER_UNITS;
+    std::vector<SheetRow> rows{};
+};
+
+inline std::string joined_lines(const std::vector<std::string>& lines, char separator) {
+    std::string text;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        if (l > 0)
+            text += separator;
+        text += lines[l];
+    }
+    return text;
+}
+
+inline double sheet_units(const TableSheet& sheet) {
+    double total_units = sheet.header_units;
+    for (const SheetRow& row : sheet.rows)
+        total_units += row.units;
+    return total_units;
+}
+
+// The figure's height in inches, with or without a title.
+inline double sheet_height(const TableSheet& sheet, bool title_present) {
+    return sheet_units(sheet) * sheet.line_height + (title_present ? 0.8 : 0.35);
+}
+
+// The drawn table: title, header, banded rows with accent strips or milestone markers, column
+// rules and clipped cell texts. The title stands over the table by the gap of ten rows.
+inline plot::Figure draw_table_sheet(const TableSheet& sheet, const ResolvedStyle& style,
+                                     const std::string& title) {
+    double total_units = sheet_units(sheet);
+    bool title_present = !title.empty();
+    double height = sheet_height(sheet, title_present);
+    std::string background = style.background;
+    plot::Figure figure{.width = sheet.figure_width, .height = height, .background = background};
+    figure.document_title = title;
+    plot::Pane& pane = figure.add_pane(plot::Pane{.left = 0.03,
+                                                  .bottom = 0.05,
+                                                  .width = 0.94,
+                                                  .height = (title_present ? 0.88 : 0.96) - 0.08,
+                                                  .x_left = 0,
+                                                  .x_right = 1,
+                                                  .y_bottom = total_units,
+                                                  .y_top = 0,
+                                                  .axis_on = false});
+    if (title_present) {
+        FittedTitle fitted =
+            fit_title(title, sheet.figure_width, FontSetting{sheet.font_size + 3, true});
+        figure.add_text(plot::Text{.x = 0.5,
+                                   .y = table_title_y(height, sheet.line_height, fitted.extra_in),
+                                   .text = fitted.text,
+                                   .coords = plot::Coords::figure,
+                                   .ha = plot::HAlign::center,
+                                   .va = plot::VAlign::top,
+                                   .size = sheet.font_size + 3,
+                                   .bold = true});
+    }
+
+    std::string header_color = _darken(style.row_band_color, 0.08);
+    std::string divider = style.grid_color;
+    double gutter_fraction = sheet.gutter / sheet.table_width;
+
+    std::vector<double> fractions;
+    std::vector<double> starts;
+    double x = 0;
+    for (double width : sheet.widths) {
+        starts.push_back(x);
+        fractions.push_back(width / sheet.table_width);
+        x += width / sheet.table_width;
+    }
+    std::size_t columns = sheet.widths.size();
+    for (std::size_t c = 0; c < columns; ++c) {
+        pane.add(plot::Rect{.x = starts[c],
+                            .y = 0,
+                            .w = fractions[c],
+                            .h = sheet.header_units,
+                            .face = header_color,
+                            .edge = divider,
+                            .edge_width = 1.0,
+                            .z = Z_CELL});
+        plot::Text text{.x = starts[c] + sheet.text_inset,
+                        .y = sheet.header_units / 2,
+                        .text = joined_lines(sheet.header[c], '\n'),
+                        .ha = plot::HAlign::left,
+                        .va = plot::VAlign::center,
+                        .size = sheet.font_size,
+                        .bold = true,
+                        .z = Z_CELL_TEXT};
+        if (sheet.header[c].size() > 1)
+            text.line_spacing = 1.35;
+        pane.add(std::move(text));
+    }
+
+    double y = sheet.header_units;
+    for (const SheetRow& row : sheet.rows) {
+        double units = row.units;
+        pane.add(plot::Rect{.x = 0,
+                            .y = y,
+                            .w = 1.0,
+                            .h = units,
+                            .face = row.fill,
+                            .edge = divider,
+                            .edge_width = 0.8,
+                            .z = Z_CELL});
+        for (std::size_t c = 0; c < row.cell_fills.size(); ++c) {
+            if (row.cell_fills[c].empty())
+                continue;
+            pane.add(plot::Rect{.x = starts[c],
+                                .y = y,
+                                .w = fractions[c],
+                                .h = units,
+                                .face = row.cell_fills[c],
+                                .edge = divider,
+                                .edge_width = 0.8,
+                                .z = Z_CELL});
+        }
+        if (row.marker) {
+            plot::Marker marker = *row.marker;
+            marker.x = gutter_fraction / 2;
+            marker.y = y + units / 2;
+            pane.add(std::move(marker));
+        } else if (!row.strip.empty()) {
+            pane.add(plot::Rect{.x = 0,
+                                .y = y,
+                                .w = 0.01,
+                                .h = units,
+                                .face = row.strip,
+                                .edge = "none",
+                                .z = Z_CELL});
+        }
+        for (std::size_t c = 1; c < columns; ++c) {
+            pane.add(plot::Segment{.x0 = starts[c],
+                                   .y0 = y,
+                                   .x1 = starts[c],
+                                   .y1 = y + units,
+                                   .color = divider,
+                                   .width = 1.0,
+                                   .z = Z_CELL_RULE});
+        }
+        for (std::size_t c = 0; c < columns; ++c) {
+            double text_x = starts[c] + sheet.text_inset;
+            if (c == 0 && sheet.gutter > 0)
+                text_x = std::max(sheet.text_inset, gutter_fraction + 0.006);
+            pane.add(plot::Text{.x = text_x,
+                                .y = y + units / 2,
+                                .text = joined_lines(row.cells[c], '\n'),
+                                .ha = plot::HAlign::left,
+                                .va = plot::VAlign::center,
+                                .size = sheet.font_size,
+                                .bold = row.bold[c],
+                                .color = CELL_TEXT_COLOR,
+                                .line_spacing = 1.35,
+                                .clip = plot::Clip::rect,
+                                .clip_rect = {starts[c], y, starts[c] + fractions[c], y + units},
+                                .z = Z_CELL_TEXT});
+            // The whole text on one line: a wrapped cell's line runs on past its column.
+            if (c < row.struck.size() && row.struck[c]) {
+                _draw_strike_line(pane, sheet.figure_width, text_x, y + units / 2,
+                                  joined_lines(row.cells[c], ' '),
+                                  FontSetting{sheet.font_size, row.strike_bold});
+            }
+        }
+        y += units;
+    }
+    return figure;
+}
+
 // How one kind of row shows in the grid.
 //   cell(row, column) -> std::string     the cell text
 //   accent(row) -> const Row&            the row whose colour the strip or marker takes
@@ -83,151 +274,57 @@ plot::Figure build_grid_table_figure(const std::vector<R>& rows, const ResolvedS
     WrappedTable<R> wrapped =
         _wrap_table_rows(rows, columns, widths, style, m.column_padding, cell, footer);
 
-    bool title_present = !title.empty();
-    double height = wrapped.total_units * m.line_height + (title_present ? 0.8 : 0.35);
-    std::string background = style.background;
-    plot::Figure figure{.width = m.figure_width, .height = height, .background = background};
-    figure.document_title = title;
-    plot::Pane& pane = figure.add_pane(plot::Pane{.left = 0.03,
-                                                  .bottom = 0.05,
-                                                  .width = 0.94,
-                                                  .height = (title_present ? 0.88 : 0.96) - 0.08,
-                                                  .x_left = 0,
-                                                  .x_right = 1,
-                                                  .y_bottom = wrapped.total_units,
-                                                  .y_top = 0,
-                                                  .axis_on = false});
-    if (title_present) {
-        FittedTitle fitted = fit_title(title, m.figure_width, FontSetting{m.font_size + 3, true});
-        figure.add_text(plot::Text{.x = 0.5,
-                                   .y = table_title_y(height, m.line_height, fitted.extra_in),
-                                   .text = fitted.text,
-                                   .coords = plot::Coords::figure,
-                                   .ha = plot::HAlign::center,
-                                   .va = plot::VAlign::top,
-                                   .size = m.font_size + 3,
-                                   .bold = true});
-    }
+    TableSheet sheet{.figure_width = m.figure_width,
+                     .table_width = m.table_width,
+                     .font_size = m.font_size,
+                     .line_height = m.line_height,
+                     .text_inset = CELL_TEXT_INSET,
+                     .gutter = m.gutter,
+                     .widths = widths,
+                     .header = {},
+                     .rows = {}};
+    for (const ColumnRecord& column : columns)
+        sheet.header.push_back({column.title});
 
     std::string header_color = _darken(style.row_band_color, 0.08);
+    std::string background = style.background;
     std::string band_color = style.row_band_color;
-    std::string divider = style.grid_color;
     bool colorize = style.table_colorize;
     bool show_markers = colorize && style.table_show_markers;
-    double gutter_fraction = m.gutter / m.table_width;
-
-    std::vector<double> fractions;
-    std::vector<double> starts;
-    double x = 0;
-    for (double width : widths) {
-        starts.push_back(x);
-        fractions.push_back(width / m.table_width);
-        x += width / m.table_width;
-    }
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        pane.add(plot::Rect{.x = starts[c],
-                            .y = 0,
-                            .w = fractions[c],
-                            .h = HEADER_UNITS,
-                            .face = header_color,
-                            .edge = divider,
-                            .edge_width = 1.0,
-                            .z = Z_CELL});
-        pane.add(plot::Text{.x = starts[c] + CELL_TEXT_INSET,
-                            .y = HEADER_UNITS / 2,
-                            .text = columns[c].title,
-                            .ha = plot::HAlign::left,
-                            .va = plot::VAlign::center,
-                            .size = m.font_size,
-                            .bold = true,
-                            .z = Z_CELL_TEXT});
-    }
-
-    auto joined = [](const std::vector<std::string>& lines, char separator) {
-        std::string text;
-        for (std::size_t l = 0; l < lines.size(); ++l) {
-            if (l > 0)
-                text += separator;
-            text += lines[l];
-        }
-        return text;
-    };
-    double y = HEADER_UNITS;
     int body_counter = 0;
-    for (const WrappedRow<R>& wrapped_row : wrapped.rows) {
-        double units = wrapped_row.row_units;
+    for (WrappedRow<R>& wrapped_row : wrapped.rows) {
         const R* row = wrapped_row.row;
-        std::string fill = wrapped_row.footer      ? header_color
-                           : body_counter % 2 == 0 ? background
-                                                   : band_color;
-        pane.add(plot::Rect{.x = 0,
-                            .y = y,
-                            .w = 1.0,
-                            .h = units,
-                            .face = fill,
-                            .edge = divider,
-                            .edge_width = 0.8,
-                            .z = Z_CELL});
+        SheetRow out;
+        out.units = wrapped_row.row_units;
+        out.footer = wrapped_row.footer;
+        out.fill = wrapped_row.footer      ? header_color
+                   : body_counter % 2 == 0 ? background
+                                           : band_color;
         if (row != nullptr && row->task->milestone && show_markers) {
-            double size = std::max(6.0, style.milestone_size.get() * 0.65);
-            pane.add(plot::Marker{.x = gutter_fraction / 2,
-                                  .y = y + units / 2,
-                                  .code = _milestone_marker(*row->task, style),
-                                  .size = size,
-                                  .face = _milestone_color(accent(*row), style),
-                                  .edge = "none",
-                                  .z = Z_CELL_MARKER});
+            out.marker = plot::Marker{.code = _milestone_marker(*row->task, style),
+                                      .size = std::max(6.0, style.milestone_size.get() * 0.65),
+                                      .face = _milestone_color(accent(*row), style),
+                                      .edge = "none",
+                                      .z = Z_CELL_MARKER};
         } else if (row != nullptr && colorize) {
-            pane.add(plot::Rect{.x = 0,
-                                .y = y,
-                                .w = 0.01,
-                                .h = units,
-                                .face = accent(*row).color,
-                                .edge = "none",
-                                .z = Z_CELL});
-        }
-        for (std::size_t c = 1; c < columns.size(); ++c) {
-            pane.add(plot::Segment{.x0 = starts[c],
-                                   .y0 = y,
-                                   .x1 = starts[c],
-                                   .y1 = y + units,
-                                   .color = divider,
-                                   .width = 1.0,
-                                   .z = Z_CELL_RULE});
+            out.strip = accent(*row).color;
         }
         bool row_bold =
             wrapped_row.footer || (row != nullptr && row_label_bold(*row->task, row->depth, style));
         bool struck_row = row != nullptr && struck(*row);
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            const std::string& field = columns[c].field;
-            bool bold = (field == "task" || field == "name") ? row_bold : wrapped_row.footer;
-            double text_x = starts[c] + CELL_TEXT_INSET;
-            if (c == 0)
-                text_x = std::max(CELL_TEXT_INSET, gutter_fraction + 0.006);
-            pane.add(plot::Text{.x = text_x,
-                                .y = y + units / 2,
-                                .text = joined(wrapped_row.cells[c], '\n'),
-                                .ha = plot::HAlign::left,
-                                .va = plot::VAlign::center,
-                                .size = m.font_size,
-                                .bold = bold,
-                                .color = CELL_TEXT_COLOR,
-                                .line_spacing = 1.35,
-                                .clip = plot::Clip::rect,
-                                .clip_rect = {starts[c], y, starts[c] + fractions[c], y + units},
-                                .z = Z_CELL_TEXT});
-            // The whole text on one line: a wrapped cell's line runs on past its column.
-            if (struck_row && field != "offset") {
-                _draw_strike_line(pane, m.figure_width, text_x, y + units / 2,
-                                  joined(wrapped_row.cells[c], ' '),
-                                  FontSetting{m.font_size, row_bold});
-            }
+        out.strike_bold = row_bold;
+        for (const ColumnRecord& column : columns) {
+            const std::string& field = column.field;
+            out.bold.push_back((field == "task" || field == "name") ? row_bold
+                                                                    : wrapped_row.footer);
+            out.struck.push_back(struck_row && field != "offset");
         }
+        out.cells = std::move(wrapped_row.cells);
         if (!wrapped_row.footer)
             ++body_counter;
-        y += units;
+        sheet.rows.push_back(std::move(out));
     }
-    return figure;
+    return draw_table_sheet(sheet, style, title);
 }
 
 }  // namespace quorvane::detail

@@ -10,6 +10,8 @@
 #include "parser/parser.hpp"
 #include "plan_helpers.hpp"
 #include "render/chart.hpp"
+#include "support/calendar.hpp"
+#include "support/date_reader.hpp"
 #include "support/json.hpp"
 
 namespace {
@@ -155,7 +157,8 @@ const Case CASES[] = {
      R"({"style": {"table_columns": ["name", {"field": "cost", "total": true}]}, "tasks": [
        {"name": "A", "cost": 12000, "start": "2024-01-01", "end": "2024-01-02"},
        {"name": "B", "cost": "$48,000", "start": "2024-01-01", "end": "2024-01-02"}]})",
-     {R"(style.table_columns[1] "cost": no total is shown: the amounts disagree in prefix: tasks[0] "A" has no prefix, tasks[1] "B" has prefix "$")"}},
+     {R"(style.table_columns[1] "cost": no total is shown: the amounts disagree in prefix: tasks[0] "A" has no prefix, tasks[1] "B" has prefix "$")",
+      R"(tasks[1] "B": field "cost" has prefix "$" where tasks[0] "A" has no prefix: burn outputs of "cost" fail, as the amounts mix formats)"}},
     {"TotalLostBySuffix",
      R"({"style": {"table_columns": [{"field": "effort", "total": true}]}, "tasks": [
        {"name": "A", "effort": "4 h", "start": "2024-01-01", "end": "2024-01-02"},
@@ -168,7 +171,8 @@ const Case CASES[] = {
            {"name": "A", "cost": "$5", "start": "2024-01-01", "end": "2024-01-02"},
            {"name": "B", "cost": "€7", "start": "2024-01-01", "end": "2024-01-02"}]},
          {"name": "C", "cost": "$1", "start": "2024-01-01", "end": "2024-01-02"}]}]})",
-     {R"(tasks[0].children[0] "Q": the "cost" rollup leaves out this subtree: its amounts disagree in prefix or suffix (style.table_columns[1] "cost"))"}},
+     {R"(tasks[0].children[0] "Q": the "cost" rollup leaves out this subtree: its amounts disagree in prefix or suffix (style.table_columns[1] "cost"))",
+      R"(tasks[0].children[0].children[1] "B": field "cost" has prefix "€" where tasks[0].children[0].children[0] "A" has prefix "$": burn outputs of "cost" fail, as the amounts mix formats)"}},
     {"BadColumnsFailTables",
      R"({"style": {"table_columns": [5]}, "tasks": [)" + OK + "]}",
      {R"(style.table_columns: tables fail: style.table_columns entries must be strings or objects with 'field')"}},
@@ -248,6 +252,61 @@ const Case CASES[] = {
        {"name": "B", "after": [{"task": "a", "typ": "SS"}], "duration": "1d", "deadlin": 5}]})",
      {R"(tasks[1] "B": unknown key "deadlin" (did you mean "deadline"?))",
       R"(tasks[1] "B": after[0]: unknown key "typ" (did you mean "type"?))"}},
+    // Each finding where it stands in the file, whatever found it: the top level first.
+    {"FindingsInFileOrder",
+     R"({"tasks": [{"name": "A", "start": "2024-01-01", "end": "2024-01-05", "colr": "red"}],
+       "style": {"background": "paper"}, "arrows": [{"from": "a", "to": "zz"}], "titel": "x"})",
+     {R"(top level: unknown key "titel" (did you mean "title"?))",
+      R"(tasks[0] "A": unknown key "colr" (did you mean "color"?))",
+      R"(style.background: every output fails: invalid colour 'paper')",
+      R"(arrows[0]: from "a" names no task: no arrow is drawn)",
+      R"(arrows[0]: to "zz" names no task: no arrow is drawn)"}},
+    // P's own five days end before B does; Q's ten days hold C.
+    {"ParentDatesDoNotCoverAChild",
+     R"({"tasks": [{"name": "P", "start": "2024-01-01", "duration": "5d", "children": [
+         {"name": "A", "start": "2024-01-02", "end": "2024-01-04"},
+         {"name": "B", "start": "2024-01-03", "end": "2024-01-09"}]},
+       {"name": "Q", "start": "2024-01-01", "duration": "10d", "children": [
+         {"name": "C", "start": "2024-01-02", "end": "2024-01-04"}]}]})",
+     {R"(tasks[0] "P": its own dates, 2024-01-01 up to 2024-01-06, do not cover its children: tasks[0].children[1] "B" ends on 2024-01-09)"}},
+    {"ChildStartsBeforeItsParent",
+     R"({"tasks": [{"name": "P", "start": "2024-01-05", "end": "2024-01-20", "children": [
+         {"name": "A", "start": "2024-01-02", "end": "2024-01-06"}]}]})",
+     {R"(tasks[0] "P": its own dates, 2024-01-05 up to 2024-01-20, do not cover its children: tasks[0].children[0] "A" starts on 2024-01-02)"}},
+    // Ids too short to guess from get no suggestion.
+    {"UnknownReferencesNearAnId",
+     R"({"tasks": [{"id": "design", "name": "Design", "start": "2024-01-01", "end": "2024-01-05"},
+       {"name": "Build", "not_before": "desgn", "start": "2024-01-08", "end": "2024-01-09"}],
+       "arrows": [{"from": "design", "to": "Design"}, {"from": "design", "to": "dx"}]})",
+     {R"(tasks[1] "Build": not_before "desgn" is ignored: the task has a start, which wins)",
+      R"(tasks[1] "Build": not_before "desgn" names no task (did you mean "design"?))",
+      R"(arrows[0]: to "Design" names no task (did you mean "design"?): no arrow is drawn)",
+      R"(arrows[1]: to "dx" names no task: no arrow is drawn)"}},
+    // The style's marker is read once, for the first milestone that takes it.
+    {"ColoursAndMarkersTheOutputsReject",
+     R"({"style": {"colors": ["#123456", "bleu"], "milestone_marker": "Q"}, "tasks": [
+       {"name": "A", "color": "gren", "start": "2024-01-01", "end": "2024-01-05"},
+       {"name": "M", "milestone": true, "date": "2024-01-03"},
+       {"name": "N", "milestone": true, "date": "2024-01-04", "marker": "zz"},
+       {"name": "O", "milestone": true, "date": "2024-01-04"}],
+       "arrows": [{"from": "a", "to": "a", "color": "#12345"}]})",
+     {R"(style.colors[1]: every output fails: invalid colour 'bleu')",
+      R"(style.milestone_marker: charts fail: unknown marker code 'Q')",
+      R"(tasks[0] "A": color: every output that draws it fails: invalid colour 'gren')",
+      R"(tasks[2] "N": marker: charts fail: unknown marker code 'zz')",
+      R"(arrows[0]: color: charts fail: invalid colour '#12345')",
+      R"(arrows[0]: from "a" names no task: no arrow is drawn)",
+      R"(arrows[0]: to "a" names no task: no arrow is drawn)"}},
+    // One line per value, naming every sum that leaves it out.
+    {"TextsThatAreNoAmountsInSummedFields",
+     R"({"style": {"table_columns": ["name", {"field": "cost", "total": true},
+                                       {"field": "hours", "rollup": true}, "note"]},
+       "tasks": [{"name": "A", "cost": "TBD", "hours": "TBD", "note": "TBD",
+                  "start": "2024-01-01", "end": "2024-01-05"},
+                 {"name": "B", "cost": 100, "hours": "4 h", "start": "2024-01-01", "end": "2024-01-05"},
+                 {"name": "C", "cost": " ", "start": "2024-01-01", "end": "2024-01-05"}]})",
+     {R"(tasks[0] "A": field "cost" holds "TBD", which is not an amount: it is left out of the column's total and burn outputs)",
+      R"(tasks[0] "A": field "hours" holds "TBD", which is not an amount: it is left out of the column's rollup)"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Check, Findings, ::testing::ValuesIn(CASES),
@@ -323,6 +382,50 @@ TEST(Check, KeptTickLabelsAreTheChartsLabels) {
     }
     EXPECT_GE(thinned, 3u);
     EXPECT_LT(thinned, plans.size());
+}
+
+std::vector<std::string> check_with(const std::string& json,
+                                    const quorvane::check::CheckOptions& options) {
+    Json data = quorvane::support::parse_json_text(json);
+    return lines_of(check_plan(data, quorvane::parse_chart(data), options));
+}
+
+TEST(Check, CommandLineValuesTheOutputsWouldTake) {
+    const std::string plan = R"({"tasks": [
+        {"name": "A", "hours": "4 h", "start": "2024-01-01", "end": "2024-01-05"},
+        {"name": "B", "hours": "TBD", "start": "2024-01-02", "end": "2024-01-05"}]})";
+    auto read = [](const std::string& text, const std::string& format) {
+        return text == "today" ? quorvane::support::make_date(2030, 1, 1)
+                               : quorvane::support::read_date(text, format);
+    };
+    struct Options {
+        const char* what;
+        quorvane::check::CheckOptions options;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Options> cases = {
+        {"a field no task holds, near one that some do",
+         {.burn_field = "hour"},
+         {R"(--burn-field "hour": no task holds an amount in it: burn outputs fail (did you mean "hours"?))"}},
+        {"the burn field with a text that is no amount",
+         {.burn_field = "hours"},
+         {R"(tasks[1] "B": field "hours" holds "TBD", which is not an amount: it is left out of burn outputs)"}},
+        {"a date line inside the chart", {.date_line = "2024-01-03", .read_date_line = read}, {}},
+        {"today, long after the plan",
+         {.date_line = "today", .read_date_line = read},
+         {"--date-line: 2030-01-01 is outside the chart, which runs from 2023-12-31 to 2024-01-06: "
+          "no line is drawn"}},
+        {"a date line that does not read",
+         {.date_line = "2024-13-03", .read_date_line = read},
+         {"--date-line: charts fail: date '2024-13-03' does not match format '%Y-%m-%d'"}},
+        {"a date line colour",
+         {.date_line_color = "blu"},
+         {"--date-line-color: charts fail: invalid colour 'blu'"}},
+    };
+    for (const Options& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(check_with(plan, c.options), c.lines);
+    }
 }
 
 TEST(Check, KeyDistanceCountsTranspositionsAsOneEdit) {

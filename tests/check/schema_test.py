@@ -61,7 +61,7 @@ BROKEN = [
     ("critical path not a boolean", {"style": {"critical_path": "yes"}}, ["style", "critical_path"]),
 ]
 
-# Plans the reader accepts that must stay valid: the forms the README documents.
+# Plans the reader accepts that must stay valid: the forms docs/plan-language.md documents.
 VALID = [
     {"$schema": "plan.schema.json", "tasks": ["Design"]},
     {"tasks": [{"name": "A", "duration": 14}, {"name": "B", "duration": " 2 Weeks "},

@@ -100,6 +100,51 @@ TEST_F(CheckCli, ReadFailuresAreTheRenderersMessages) {
     EXPECT_FALSE(fs::exists(dir_ / "out.png"));
 }
 
+// The read stops at its first unreadable date; --check then lists every one, in file order.
+TEST_F(CheckCli, EveryUnreadableDateWithItsPath) {
+    write("dates.json", R"({"start": "2024-01-01x", "tasks": [
+        {"name": "A", "start": "2024-01-01", "end": "2024-13-01"},
+        {"name": "P", "children": [{"name": "B", "start": "yesterday"},
+                                   {"name": "M", "milestone": true, "date": 5}]}],
+        "calendar": {"holidays": ["2024-02-30", {"start": "2024-01-01", "end": "soon"}]}})");
+    Result rendered = run("dates.json out.png");
+    Result checked = run("--check dates.json");
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_EQ(checked.err, rendered.err);
+    EXPECT_EQ(checked.out,
+              "dates.json: top level: start: date '2024-01-01x' does not match format '%Y-%m-%d'\n"
+              "dates.json: tasks[0] \"A\": end: date '2024-13-01' does not match format "
+              "'%Y-%m-%d'\n"
+              "dates.json: tasks[1].children[0] \"B\": start: date 'yesterday' does not match "
+              "format '%Y-%m-%d'\n"
+              "dates.json: tasks[1].children[1] \"M\": date: a date must be a text, not a number\n"
+              "dates.json: calendar.holidays[0]: date '2024-02-30' is not a valid date: day is out "
+              "of range for month\n"
+              "dates.json: calendar.holidays[1]: end: date 'soon' does not match format "
+              "'%Y-%m-%d'\n"
+              "dates.json: 6 warnings\n");
+}
+
+// The options that change what an output reads are checked as the outputs take them; their
+// findings follow those of the file.
+TEST_F(CheckCli, BurnFieldAndDateLineOptions) {
+    write("hours.json", R"({"tasks": [
+        {"name": "A", "hours": "4 h", "start": "2024-01-01", "end": "2024-01-05"}]})");
+    Result r =
+        run("--check hours.json --burn-field hour --date-line 2020-01-01 "
+            "--date-line-color=reddish");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "hours.json: --date-line-color: charts fail: invalid colour 'reddish'\n"
+              "hours.json: --date-line: 2020-01-01 is outside the chart, which runs from "
+              "2023-12-31 to 2024-01-06: no line is drawn\n"
+              "hours.json: --burn-field \"hour\": no task holds an amount in it: burn outputs "
+              "fail (did you mean \"hours\"?)\n"
+              "hours.json: 3 warnings\n");
+    EXPECT_EQ(run("--check hours.json --burn-field hours --date-line 2024-01-03").out,
+              "hours.json: no problems found\n");
+}
+
 // Calendar mistakes: the read failures name the key, its path and the file; what still draws
 // is a finding. A relative holidays_file is found beside the plan, wherever the command runs.
 TEST_F(CheckCli, CalendarFailuresAndFindings) {

@@ -159,8 +159,6 @@ plot::Table only_table(const plot::Figure& f) {
 }
 
 TEST(DrawnBurnTable, SizeRules) {
-    std::string twelve_months =
-        R"({"tasks": [{"name": "a", "cost": 1, "start": "2024-01-01", "end": "2025-01-01"}]})";
     std::string four_series = R"({"tasks": [
         {"name": "a", "cost": 1, "start": "2024-01-01"}, {"name": "b", "cost": 1, "start": "2024-01-01"},
         {"name": "c", "cost": 1, "start": "2024-01-01"}, {"name": "d", "cost": 1, "start": "2024-01-01"}]})";
@@ -173,7 +171,6 @@ TEST(DrawnBurnTable, SizeRules) {
         std::size_t rows;  // header included
     };
     const std::vector<Case> cases = {
-        {"12 monthly buckets: 14 columns", twelve_months, 0, 3.8 + 14 * 1.1, 2.4, 3},
         {"four series and a footer", four_series, 0, 14, 1.0 + 0.45 * 6, 6},
         {"one total series without footer", four_series, "total", 14, 2.4, 2},
     };
@@ -184,7 +181,6 @@ TEST(DrawnBurnTable, SizeRules) {
         EXPECT_DOUBLE_EQ(f.height, c.height);
         EXPECT_EQ(only_table(f).rows.size(), c.rows);
     }
-    EXPECT_DOUBLE_EQ(table_figure(twelve_months).width, 19.2);
     EXPECT_DOUBLE_EQ(table_figure(four_series).height, 3.7);
 
     EXPECT_EQ(burn_column_shares(1), (std::vector<double>{0.08, 0.24, 0.68}));
@@ -265,34 +261,93 @@ TEST(DrawnBurnTable, StyleColoursAndTotalRow) {
     EXPECT_EQ(f.background, "#FFFFF0");
 }
 
-TEST(DrawnBurnTable, FontShrinksUntilEveryTextFitsItsCell) {
-    // Nine weekly columns: "Week of 2025-01-06" in bold cannot fit 0.68 / 9 of the table at
-    // 12 points.
-    std::string weekly = R"({"tasks": [
-        {"name": "Alpha", "cost": "$12,000", "start": "2025-01-06", "end": "2025-03-03"}]})";
-    plot::Figure f = table_figure(weekly, "week");
-    plot::Table table = only_table(f);
-    ASSERT_EQ(table.column_shares.size(), 10u);
-    double table_width = f.panes[0].width * f.width;
-    auto fits = [&](double size) {
-        for (const auto& row : table.rows) {
-            for (std::size_t c = 0; c < row.size(); ++c) {
-                double needed = 1.2 * plot::measure_text_width_in(row[c].text, size, row[c].bold);
-                if (needed > table.column_shares[c] * table_width)
-                    return false;
-            }
+// The header cells of a drawn sheet, left to right: each column's x, width and title.
+std::vector<std::pair<const plot::Rect*, const plot::Text*>> sheet_header(const plot::Pane& pane) {
+    std::vector<std::pair<const plot::Rect*, const plot::Text*>> header;
+    for (std::size_t i = 0; i + 1 < pane.artists.size(); i += 2) {
+        const auto* rect = std::get_if<plot::Rect>(&pane.artists[i]);
+        const auto* text = std::get_if<plot::Text>(&pane.artists[i + 1]);
+        if (rect == nullptr || text == nullptr || rect->y != 0)
+            break;
+        header.emplace_back(rect, text);
+    }
+    return header;
+}
+
+TEST(DrawnBurnTable, ManyPeriodsKeepTheFontAndWidenThePage) {
+    // Nine weekly columns: "Week of 2025-01-06" in bold cannot fit 0.68 / 9 of a 14 in page at
+    // 12 points, nor can 60 of them in any share of it.
+    std::string weekly = R"({"title": "Renovation", "tasks": [
+        {"name": "Alpha", "cost": "$12,000", "start": "2025-01-06", "end": "2025-03-03"},
+        {"name": "Beta", "children": [
+          {"name": "Beta one", "cost": "$1,000", "start": "2025-01-06", "end": "2025-01-20"}]}]})";
+    const ResolvedStyle style{Style{}};
+    TableMetrics m = table_metrics(style);
+    for (const char* period : {"week", "day"}) {
+        SCOPED_TRACE(period);
+        BurnMatrix matrix = _build_burn_matrix(plan(weekly), "cost", period, "leaf");
+        BurnGrid grid = burn_grid(matrix);
+        plot::Figure f = build_burn_table_figure(matrix);
+        ASSERT_EQ(f.panes.size(), 1u);
+        const plot::Pane& pane = f.panes[0];
+        EXPECT_TRUE(artists_of<plot::Table>(pane).empty());
+        for (const plot::Text& text : artists_of<plot::Text>(pane))
+            EXPECT_DOUBLE_EQ(text.size, 12);
+
+        auto header = sheet_header(pane);
+        ASSERT_EQ(header.size(), grid.header.size());
+        double table_in = pane.width * f.width;
+        EXPECT_GT(f.width, 14);
+        EXPECT_NEAR(table_in, f.width * 0.94, 1e-9);
+        // Every text of a column fits it with the cell padding on both sides.
+        for (std::size_t c = 0; c < header.size(); ++c) {
+            double width_in = header[c].first->w * table_in;
+            auto fits = [&](const std::string& text, bool bold) {
+                return _measure_text_width_in(text, {12, bold}) + m.column_padding <=
+                       width_in + 1e-9;
+            };
+            for (std::size_t r = 0; r < grid.body.size(); ++r)
+                EXPECT_TRUE(fits(grid.body[r][c], c == 1)) << grid.body[r][c];
+            EXPECT_TRUE(fits(grid.footer[c], true)) << grid.footer[c];
         }
-        return true;
-    };
-    EXPECT_LT(table.font_size, 12);
-    EXPECT_GE(table.font_size, 1);
-    EXPECT_DOUBLE_EQ(table.font_size, std::round(table.font_size));  // whole steps from 12
-    EXPECT_TRUE(fits(table.font_size));
-    EXPECT_FALSE(fits(table.font_size + 1));
-    EXPECT_DOUBLE_EQ(burn_table_font_size(table, table_width, 12), table.font_size);
-    // Texts that fit keep the style's size, fractions included.
-    EXPECT_DOUBLE_EQ(burn_table_font_size(table, table_width * 10, 12.5), 12.5);
-    EXPECT_DOUBLE_EQ(burn_table_font_size(table, 0.01, 12), 1);
+        // Titles: weeks on two lines, the date under "Week of"; days on one.
+        std::string first_bucket = header[2].second->text;
+        if (std::string(period) == "week") {
+            EXPECT_EQ(first_bucket, "Week of\n2025-01-06");
+            EXPECT_DOUBLE_EQ(header[2].first->h, HEADER_UNITS + 1);
+        } else {
+            EXPECT_EQ(first_bucket, "2025-01-06");
+            EXPECT_DOUBLE_EQ(header[2].first->h, HEADER_UNITS);
+        }
+        // The title keeps the task table's gap above the table, however wide the page.
+        ASSERT_EQ(f.texts.size(), 1u);
+        EXPECT_EQ(f.texts[0].text, "Renovation Burn Matrix");
+        double table_top_in = (pane.bottom + pane.height) * f.height;
+        EXPECT_NEAR(f.texts[0].y * f.height - table_top_in, table_title_gap_in(m.line_height),
+                    1e-9);
+    }
+}
+
+TEST(DrawnBurnTable, WideTableCellsKeepTheirTintsAndWeights) {
+    std::string weekly = R"({"tasks": [
+        {"name": "Alpha", "color": "#000000", "cost": 7, "start": "2025-01-06", "end": "2025-04-03"},
+        {"name": "Beta", "children": [
+          {"name": "Beta one", "cost": 1, "start": "2025-01-06", "end": "2025-01-20"}]}]})";
+    BurnMatrix matrix = _build_burn_matrix(plan(weekly), "cost", "week", 0);
+    TableSheet sheet = wide_burn_table_sheet(matrix, burn_grid(matrix), ResolvedStyle{Style{}});
+    ASSERT_EQ(sheet.rows.size(), 3u);  // two series and the total
+    EXPECT_EQ(sheet.rows[0].cell_fills, std::vector<std::string>{"#C7C7C7"});
+    EXPECT_EQ(sheet.rows[0].fill, "#FFFFFF");
+    EXPECT_EQ(sheet.rows[1].fill, "#F5F5F5");
+    std::vector<bool> name_bold(sheet.widths.size(), false);
+    name_bold[1] = true;
+    EXPECT_EQ(sheet.rows[0].bold, name_bold);
+    const SheetRow& total = sheet.rows[2];
+    EXPECT_TRUE(total.footer);
+    EXPECT_EQ(total.fill, "#E1E1E1");
+    EXPECT_EQ(total.cells[1], std::vector<std::string>{"Total"});
+    EXPECT_EQ(total.bold, std::vector<bool>(sheet.widths.size(), true));
+    EXPECT_TRUE(total.cell_fills.empty());
 }
 
 TEST(DrawnBurnTable, TitleUntrimmed) {

@@ -260,7 +260,8 @@ TEST(BurnTableTitle, GapAndEmptyStripStayThoseOfTenRows) {
         // Rows keep the height the figure gives them.
         EXPECT_NEAR(burn_table_top(f) - pane.bottom * f.height, 0.92 * 0.77 * f.height, 1e-9);
     }
-    plot::Figure wrapped = burn_table(LONG_TITLE, 299, R"({"width": 8})");
+    // A page of 10 in: at 8 in the texts no longer fit the cells, and the page would widen.
+    plot::Figure wrapped = burn_table(LONG_TITLE, 299, R"({"width": 10})");
     std::string drawn = wrapped.texts.at(0).text;
     expect_wrapped(drawn, LONG_TITLE + " Burn Matrix", wrapped.width, {15, true});
     double extra = (static_cast<double>(lines_of(drawn).size()) - 1) * 1.2 * 15 / 72;
