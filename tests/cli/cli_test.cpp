@@ -126,7 +126,7 @@ TEST_F(Cli, HelpListsDescriptionExamplesAndEveryOption) {
          "Display-only numeric multiplier applied once to burn output values (default: 1)"},
         {"--date-line",
          "Optional single vertical line date for chart output, using the input dateformat or "
-         "the special value 'today'"},
+         "the special values 'today' and 'status' (the plan's status_date)"},
         {"--date-line-color", "Color for --date-line (default: #C00000)"},
         {"--critical-path",
          "Outline the critical tasks and their links and draw each other task's float (Gantt "
