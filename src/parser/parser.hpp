@@ -22,8 +22,8 @@ inline constexpr std::array<std::string_view, 3> PLANNING_TASK_KEYS = {"after", 
                                                                        "progress"};
 // The keys the reader takes from the top level; others are ignored (such as "$schema").
 inline constexpr std::array<std::string_view, 10> TOP_LEVEL_KEYS = {
-    "dateformat", "date_format", "start",    "end",      "title",
-    "style",      "tasks",       "arrows",   "calendar", "status_date"};
+    "dateformat", "date_format", "start",  "end",      "title",
+    "style",      "tasks",       "arrows", "calendar", "status_date"};
 // The keys the reader takes from the calendar object.
 inline constexpr std::array<std::string_view, 4> CALENDAR_KEYS = {"workdays", "holidays",
                                                                   "holidays_file", "shade"};

@@ -61,7 +61,8 @@ void draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows, const R
 }
 
 std::string unmatched_bar_label_message(const std::string& field) {
-    return "no task has a value for " + support::in_quotes(field) + ": no bar label shows it";
+    return "no task has a value for " + support::echo(support::compact_json(Json(field))) +
+           ": no bar label shows it";
 }
 
 }  // namespace quorvane::detail

@@ -19,14 +19,15 @@ std::vector<ColorKey> apply_color_by(std::vector<Row>& rows, const ResolvedStyle
     const std::vector<std::string> palette = palette_of(style);
     std::unordered_map<std::string, std::size_t> seen;
     for (Row& row : rows) {
+        if (support::truthy(row.task->color))
+            continue;  // a colour of its own wins, and its value needs no legend entry
         std::string value = field_text(*row.task, field);
         if (value.empty())
             continue;
         auto [it, fresh] = seen.try_emplace(value, keys.size());
         if (fresh)
             keys.push_back({value, palette[keys.size() % palette.size()]});
-        if (!support::truthy(row.task->color))
-            row.color = keys[it->second].color;
+        row.color = keys[it->second].color;
     }
     return keys;
 }
@@ -39,7 +40,7 @@ plot::Legend color_legend(const std::vector<ColorKey>& keys, const ResolvedStyle
 }
 
 std::string unmatched_color_by_message(const std::string& field) {
-    return "no task has a value for " + support::in_quotes(field) +
+    return "no task has a value for " + support::echo(support::compact_json(Json(field))) +
            ": every bar keeps its usual colour and no legend is drawn";
 }
 

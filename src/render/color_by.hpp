@@ -20,9 +20,9 @@ struct ColorKey {
 std::string field_text(const Task& task, const std::string& field);
 
 // Gives each distinct value of the style's color_by field the next palette colour, in the
-// order the rows first show it, and recolours the rows whose task has a value (a task's own
-// colour still wins). Returns the values with their colours, in that order; none when the
-// style colours by no field.
+// order the rows first show it, and recolours the rows whose task has a value. A task with a
+// colour of its own keeps it and takes no part. Returns the values with their colours, in that
+// order; none when the style colours by no field.
 std::vector<ColorKey> apply_color_by(std::vector<Row>& rows, const ResolvedStyle& style);
 
 // The legend of those values, beside the bar pane's upper right corner, outside it.

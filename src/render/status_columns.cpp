@@ -41,6 +41,10 @@ FieldValue status_value(const Task& task, const std::string& field) {
     return std::monostate{};
 }
 
+bool is_status_text(const Task& task, const std::string& field) {
+    return field == "percent_complete" && !task.fields.contains(field);
+}
+
 std::optional<std::string> compare_status_cell(const CompareRow& row, const std::string& field) {
     bool ours = false;
     for (std::string_view name : COMPARE_FIELDS)

@@ -15,6 +15,10 @@ namespace quorvane::detail {
 // and finish (the last working day); nothing for any other field.
 FieldValue status_value(const Task& task, const std::string& field);
 
+// True where a cell shows the computed percent_complete: a text as it is ("40%"), never
+// read as an amount and written again.
+bool is_status_text(const Task& task, const std::string& field);
+
 // The cell of a compare column that sets the two plans side by side: the planned dates, and
 // the shift from the planned to the actual date written like the Offset column. Nothing for
 // other fields, or when a task of the row has its own field of that name.

@@ -256,7 +256,7 @@ std::optional<RollupValue> _task_rollup_value(const Task& task, const std::strin
 }
 
 std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const ColumnRecord& column) {
-    if (is_text_column(column.field))
+    if (is_text_column(column.field) || is_status_text(task, column.field))
         return std::nullopt;
     if (column.rollup == RollupKind::sum) {
         if (auto rollup = _task_rollup_value(task, column.field))
