@@ -351,6 +351,23 @@ TEST_F(Cli, DateLineIsReadWithTheDescriptionsFormat) {
     expect_failure_prefix(run({odd, out_path(), "--date-line", "today"}), chart);
 }
 
+// "status" takes the plan's status_date; with --compare, the actual plan's when it has one.
+TEST_F(Cli, DateLineAtTheStatusDate) {
+    const std::string task =
+        R"("tasks": [{"name": "A", "start": "2025-01-06", "end": "2025-01-10"}])";
+    std::string measured = write("measured.json", R"({"status_date": "2025-01-08", )" + task + "}");
+    std::string plain = write("plain.json", "{" + task + "}");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {measured, out_path(), "--date-line", " Status ", "--dpi", "40"},
+             {plain, out_path(), "-c", measured, "--date-line", "status", "--dpi", "40"}}) {
+        Result r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+    expect_failure(run({plain, out_path(), "--date-line", "status"}),
+                   "error: --date-line status needs a status_date in the plan");
+}
+
 TEST_F(Cli, DateLineOnlyWithCharts) {
     const std::string chart_only = "error: --date-line is only supported for chart output";
     const std::string gantt_only = "error: --date-line is only supported for Gantt chart output";
