@@ -185,16 +185,14 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         }
         // The actual plan of a compare pair is the one whose progress was measured.
         const ChartConfig& measured = actual && actual->status_date ? *actual : *config;
-        if (support::to_lower(support::strip(s.date_line)) == "status") {
-            if (!measured.status_date) {
-                err << "error: " << schedule::missing_status_date_message() << '\n';
-                return status(ExitStatus::failure);
-            }
+        bool at_status = support::to_lower(support::strip(s.date_line)) == "status";
+        if (at_status && !measured.status_date) {
+            err << "error: " << schedule::missing_status_date_message() << '\n';
+            return status(ExitStatus::failure);
         }
         try {
-            date_line = support::to_lower(support::strip(s.date_line)) == "status"
-                            ? *measured.status_date
-                            : _parse_cli_date(s.date_line, config->date_format);
+            date_line = at_status ? *measured.status_date
+                                  : _parse_cli_date(s.date_line, config->date_format);
         } catch (const std::bad_alloc&) {
             err << "error: failed to parse --date-line " << support::in_quotes(s.date_line) << ": "
                 << out_of_memory("the date", "read") << '\n';
