@@ -62,6 +62,26 @@ struct TaskAnalysis {
     bool critical = false;
 };
 
+// How far a task has come, as the reader settles it once dates and working days are known.
+struct TaskStatus {
+    // 0 to 100: the task's own `progress`, or for a parent without one its children's weighted
+    // by their working days. Absent when neither gives one.
+    std::optional<double> progress{};
+    bool rolled_up = false;  // progress comes from the children
+    // A `progress` that cannot be read (or a parent's child with one): the message each output
+    // that reads the progress fails with. progress is then absent.
+    std::string progress_error{};
+    // The last working day of the task: the day before its end moved back to a working day;
+    // a milestone's own day.
+    std::optional<Date> finish{};
+    // The share the dates expect by the plan's status date, 0 to 100, read as a straight line
+    // over the task's working days; absent without a status date or dates.
+    std::optional<double> expected_progress{};
+    // Working days of work behind that line (done work less the elapsed working days),
+    // positive when behind; absent where expected_progress or progress is.
+    std::optional<double> behind_days{};
+};
+
 // One task or milestone with its subtasks.
 struct Task {
     std::string name{};
@@ -89,6 +109,7 @@ struct Task {
     // The duration that gave `end`, kept once applied (the backward pass subtracts it).
     std::optional<Duration> applied_duration{};
     TaskAnalysis analysis{};
+    TaskStatus status{};
 
     // A milestone's day: milestone_date, else start (end is not consulted: the reader
     // turns an end-only milestone's end into its milestone_date).
@@ -133,6 +154,10 @@ struct Style {
     Json draw_links = false;
     Json critical_path = false;
     Json critical_color = "#D62728";
+    Json progress_color = "";  // empty: the bar's own colour, darkened
+    Json show_progress = false;
+    Json color_by = "";  // empty: colours follow the outline
+    Json bar_labels = Json::array();
 };
 
 // Days off: [first, end), the end excluded like a task's, with an optional name.
@@ -160,6 +185,8 @@ struct ChartConfig {
     std::vector<Arrow> arrows{};
     // Absent: every day is a working day, nothing is shaded, burns spread over every day.
     std::optional<WorkingCalendar> calendar{};
+    // The day the progress was measured on ("today" is read as the day the plan is read).
+    std::optional<Date> status_date{};
 };
 
 }  // namespace quorvane

@@ -13,8 +13,10 @@
 #include "plot/color.hpp"
 #include "plot/markers.hpp"
 #include "quorvane/quorvane.hpp"
+#include "render/bar_labels.hpp"
 #include "render/burn_matrix.hpp"
 #include "render/chart.hpp"
+#include "render/color_by.hpp"
 #include "render/compare_rows.hpp"
 #include "render/footer.hpp"
 #include "render/numeric.hpp"
@@ -25,6 +27,7 @@
 #include "render/text.hpp"
 #include "render/time_axis.hpp"
 #include "schedule/network.hpp"
+#include "schedule/progress.hpp"
 #include "schedule/work_calendar.hpp"
 #include "support/calendar.hpp"
 #include "support/file_output.hpp"
@@ -218,6 +221,7 @@ class Checker {
         check_duplicate_ids();
         check_dependencies();
         check_links();
+        check_status();
         check_arrows();
         check_rendering();
         check_burn_field();
@@ -637,6 +641,56 @@ class Checker {
                         " breaks " + named + " by " + days +
                         (days == "1" ? " working day" : " working days") +
                         ": the tasks before it get negative float");
+            }
+        }
+    }
+
+    // Progress that cannot be read, tasks behind what their dates expect by the status date,
+    // and colour and label fields that no task has.
+    void check_status() {
+        // Less than this is the rounding of a percentage, not work left undone.
+        constexpr double BEHIND_AT_LEAST = 0.05;
+        for (const Site& site : sites_) {
+            const Task& task = *site.task;
+            const Json* progress = site.json != nullptr && site.json->is_object()
+                                       ? member(*site.json, "progress")
+                                       : nullptr;
+            if (progress != nullptr && !progress->is_null()) {
+                if (auto problem = schedule::progress_problem(*progress))
+                    add(where_of(site), schedule::unreadable_progress_message(*problem));
+            }
+            if (config_.status_date && !task.status.rolled_up && task.status.behind_days &&
+                *task.status.behind_days >= BEHIND_AT_LEAST) {
+                add(where_of(site), schedule::behind_message(task, *config_.status_date));
+            }
+        }
+        const detail::ResolvedStyle style(config_.style);
+        auto anyone_has = [&](const std::string& field) {
+            for (const Site& site : sites_) {
+                try {
+                    if (!detail::field_text(*site.task, field).empty())
+                        return true;
+                } catch (const std::exception&) {
+                    return true;  // a value the outputs fail on: said elsewhere
+                }
+            }
+            return false;
+        };
+        for (const auto* value : {&style.color_by.message(), &style.bar_labels.message()}) {
+            if (!value->empty())
+                add("style", "charts fail: " + *value);
+        }
+        if (style.color_by.ok() && !style.color_by.get().empty() &&
+            !anyone_has(style.color_by.get())) {
+            add("style.color_by", detail::unmatched_color_by_message(style.color_by.get()));
+        }
+        if (style.bar_labels.ok()) {
+            const std::vector<std::string>& fields = style.bar_labels.get();
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (!anyone_has(fields[i])) {
+                    add("style.bar_labels[" + std::to_string(i) + "]",
+                        detail::unmatched_bar_label_message(fields[i]));
+                }
             }
         }
     }

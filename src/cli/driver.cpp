@@ -9,6 +9,7 @@
 #include "check/check.hpp"
 #include "cli/arguments.hpp"
 #include "quorvane/quorvane.hpp"
+#include "schedule/progress.hpp"
 #include "support/calendar.hpp"
 #include "support/date_reader.hpp"
 #include "support/file_output.hpp"
@@ -213,8 +214,16 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             err << "error: --date-line is only supported for Gantt chart output\n";
             return status(ExitStatus::failure);
         }
+        // The actual plan of a compare pair is the one whose progress was measured.
+        const ChartConfig& measured = actual && actual->status_date ? *actual : *config;
+        bool at_status = support::to_lower(support::strip(s.date_line)) == "status";
+        if (at_status && !measured.status_date) {
+            err << "error: " << schedule::missing_status_date_message() << '\n';
+            return status(ExitStatus::failure);
+        }
         try {
-            date_line = _parse_cli_date(s.date_line, config->date_format);
+            date_line = at_status ? *measured.status_date
+                                  : _parse_cli_date(s.date_line, config->date_format);
         } catch (const std::bad_alloc&) {
             err << "error: failed to parse --date-line " << support::in_quotes(s.date_line) << ": "
                 << out_of_memory("the date", "read") << '\n';

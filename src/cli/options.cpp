@@ -104,10 +104,10 @@ const std::vector<OptionSpec>& options() {
         {.flags = "--date-line",
          .metavar = "DATE_LINE",
          .help = "Optional single vertical line date for chart output, using the input "
-                 "dateformat or the special value 'today'",
+                 "dateformat or the special values 'today' and 'status' (the plan's status_date)",
          .text = &Settings::date_line,
          .completion = Completion::words,
-         .words = "today"},
+         .words = "today status"},
         {.flags = "--date-line-color",
          .metavar = "DATE_LINE_COLOR",
          .help = std::string("Color for --date-line (default: ") + DEFAULT_DATE_LINE_COLOR + ")",

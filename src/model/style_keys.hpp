@@ -23,6 +23,8 @@ enum class StyleKind {
     tick_unit,      // a tick unit name or "auto"; null: the output's default
     tick_position,  // top, bottom, both, default or none
     columns,        // the table column list
+    field,          // a field name text; empty for none
+    field_list,     // a list of field name texts
 };
 
 struct StyleKey {
@@ -38,7 +40,7 @@ struct StyleKey {
 };
 
 // In the order of the Style fields.
-inline constexpr std::array<StyleKey, 27> STYLE_TABLE = {{
+inline constexpr std::array<StyleKey, 31> STYLE_TABLE = {{
     {"width", &Style::width, StyleKind::size, 0, true, 10000, "figure width in inches"},
     {"row_height", &Style::row_height, StyleKind::size, 0, true, 1000, "inches per chart row"},
     {"bar_height", &Style::bar_height, StyleKind::size, 0, false, 10,
@@ -176,6 +178,35 @@ inline constexpr std::array<StyleKey, 27> STYLE_TABLE = {{
      {},
      {},
      "colour of the critical path"},
+    {"progress_color",
+     &Style::progress_color,
+     StyleKind::color,
+     {},
+     {},
+     {},
+     "colour of the strip over a bar's done share (empty: the bar's colour, darkened)"},
+    {"show_progress",
+     &Style::show_progress,
+     StyleKind::flag,
+     {},
+     {},
+     {},
+     "write each task's percentage after its bar"},
+    {"color_by",
+     &Style::color_by,
+     StyleKind::field,
+     {},
+     {},
+     {},
+     "a field whose values colour the bars, with a legend of the values (empty: colours follow "
+     "the outline)"},
+    {"bar_labels",
+     &Style::bar_labels,
+     StyleKind::field_list,
+     {},
+     {},
+     {},
+     "fields or computed columns whose values are written after each bar"},
 }};
 
 // The style keys, in table order.

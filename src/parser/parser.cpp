@@ -8,6 +8,7 @@
 #include "parser/schedule.hpp"
 #include "quorvane/quorvane.hpp"
 #include "schedule/network.hpp"
+#include "schedule/progress.hpp"
 #include "support/date_reader.hpp"
 #include "support/file_output.hpp"
 #include "support/json.hpp"
@@ -240,6 +241,8 @@ ChartConfig _parse_chart(const Json& data, const std::string& base_folder,
         config.style = _parse_style(*v);
     if (const Json* v = given(data, "calendar"))
         config.calendar = _parse_calendar(*v, config.date_format, base_folder);
+    if (const Json* v = given(data, "status_date"))
+        config.status_date = schedule::read_status_date(*v, config.date_format);
     const schedule::WorkCalendar calendar =
         calendar_given != nullptr ? *calendar_given : schedule::calendar_of(config);
     const Json& tasks = array_member(data, "tasks", "");
@@ -252,6 +255,7 @@ ChartConfig _parse_chart(const Json& data, const std::string& base_folder,
     _collect_tasks(config.tasks, all_tasks, by_id);
     schedule::schedule_plan(all_tasks, by_id, calendar);
     _count_working_days(config.tasks, calendar);
+    schedule::settle_status(config.tasks, calendar, config.status_date);
     for (const Json& element : array_member(data, "arrows", "")) {
         if (!element.is_object()) {
             throw Error("an arrow must be an object, not " + kind_name(element));

@@ -18,10 +18,12 @@ inline constexpr std::array<std::string_view, 14> KNOWN_TASK_KEYS = {
     "id",     "end",      "bold",     "date",      "name",       "color",       "start",
     "marker", "children", "duration", "milestone", "not_before", "description", "marker_size"};
 // Task keys of the planning layer; they also stay in the task's fields as read.
-inline constexpr std::array<std::string_view, 2> PLANNING_TASK_KEYS = {"after", "deadline"};
+inline constexpr std::array<std::string_view, 3> PLANNING_TASK_KEYS = {"after", "deadline",
+                                                                       "progress"};
 // The keys the reader takes from the top level; others are ignored (such as "$schema").
-inline constexpr std::array<std::string_view, 9> TOP_LEVEL_KEYS = {
-    "dateformat", "date_format", "start", "end", "title", "style", "tasks", "arrows", "calendar"};
+inline constexpr std::array<std::string_view, 10> TOP_LEVEL_KEYS = {
+    "dateformat", "date_format", "start",  "end",      "title",
+    "style",      "tasks",       "arrows", "calendar", "status_date"};
 // The keys the reader takes from the calendar object.
 inline constexpr std::array<std::string_view, 4> CALENDAR_KEYS = {"workdays", "holidays",
                                                                   "holidays_file", "shade"};

@@ -4,8 +4,11 @@
 
 #include "plot/figure.hpp"
 #include "plot/text.hpp"
+#include "render/bar_labels.hpp"
+#include "render/color_by.hpp"
 #include "render/day_shading.hpp"
 #include "render/link_drawing.hpp"
+#include "render/progress_drawing.hpp"
 #include "render/row_drawing.hpp"
 #include "render/style.hpp"
 #include "render/text.hpp"
@@ -157,6 +160,7 @@ plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& o
                                 const std::function<void(double, double)>& check_page) {
     const ResolvedStyle style(config.style);
     std::vector<Row> rows = _prepare_rows(config, options.render_depth);
+    std::vector<ColorKey> color_keys = apply_color_by(rows, style);
     ChartLayout layout = lay_out_chart(
         style, chart_label_lines(rows, style), config.title,
         [&] { return _compute_date_range(rows, config); }, check_page);
@@ -172,9 +176,13 @@ plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& o
     LinkLook look = link_look(
         style, options.critical_path,
         (bar_pane.x_right - bar_pane.x_left) / (layout.bar_width_in * plot::POINTS_PER_INCH));
+    draw_progress(bar_pane, rows, style);
     draw_critical_path(bar_pane, rows, style, look);
     draw_links(bar_pane, rows, look);
     draw_arrows(bar_pane, rows, config.arrows);
+    draw_bar_labels(bar_pane, rows, style, look.days_per_point);
+    if (!color_keys.empty())
+        bar_pane.legend = color_legend(color_keys, style);
     if (layout.page.title_present)
         add_chart_title(figure, layout.page, layout.title, style);
     return figure;

@@ -6,6 +6,7 @@
 #include "render/csv_cells.hpp"
 #include "render/footer.hpp"
 #include "render/row_drawing.hpp"
+#include "render/status_columns.hpp"
 #include "render/style.hpp"
 #include "render/table.hpp"
 #include "render/table_figure.hpp"
@@ -71,6 +72,8 @@ std::string _compare_row_table_cell(const CompareRow& row, const ColumnRecord& c
         return row.description();
     if (column.field == "offset")
         return _format_compare_offset(row);
+    if (auto cell = compare_status_cell(row, column.field))
+        return *cell;
     if (auto value = _compare_table_numeric_value(row, column))
         return _display_numeric_table_value(*value, column);
     std::vector<FieldValue> values;

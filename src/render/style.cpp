@@ -66,6 +66,36 @@ Checked<std::vector<std::string>> read_palette(const Json& colors) {
     return palette;
 }
 
+Checked<std::string> read_field_name(const Json& value) {
+    if (!support::truthy(value))
+        return std::string();
+    if (!value.is_string()) {
+        return Checked<std::string>::failure("style color_by must be a field name, not " +
+                                             support::quoted_form(value));
+    }
+    return support::strip(value.get<std::string>());
+}
+
+Checked<std::vector<std::string>> read_field_list(const Json& value) {
+    using Result = Checked<std::vector<std::string>>;
+    if (!support::truthy(value))
+        return std::vector<std::string>{};
+    if (!value.is_array()) {
+        return Result::failure("style bar_labels must be a list of field names, not " +
+                               support::quoted_form(value));
+    }
+    std::vector<std::string> fields;
+    for (const Json& entry : value) {
+        std::string field = entry.is_string() ? support::strip(entry.get<std::string>()) : "";
+        if (field.empty()) {
+            return Result::failure("style bar_labels entries must be field names, not " +
+                                   support::quoted_form(entry));
+        }
+        fields.push_back(std::move(field));
+    }
+    return fields;
+}
+
 }  // namespace
 
 std::string color_text(const Json& value) {
@@ -101,7 +131,12 @@ ResolvedStyle::ResolvedStyle(const Style& style)
       table_columns(style.table_columns),
       draw_links(support::truthy(style.draw_links)),
       critical_path(support::truthy(style.critical_path)),
-      critical_color(color_text(style.critical_color)) {
+      critical_color(color_text(style.critical_color)),
+      progress_color(support::truthy(style.progress_color) ? color_text(style.progress_color)
+                                                           : std::string()),
+      show_progress(support::truthy(style.show_progress)),
+      color_by(read_field_name(style.color_by)),
+      bar_labels(read_field_list(style.bar_labels)) {
     if (!support::truthy(style.tick_position)) {
         tick_position_text = std::optional<std::string>();
     } else if (!style.tick_position.is_string()) {

@@ -68,6 +68,10 @@ struct ResolvedStyle {
     bool draw_links = false;
     bool critical_path = false;
     std::string critical_color{};
+    std::string progress_color{};  // empty: each bar's own colour, darkened
+    bool show_progress = false;
+    Checked<std::string> color_by{};  // a field name; empty for none
+    Checked<std::vector<std::string>> bar_labels{};
 
     ResolvedStyle() : ResolvedStyle(Style{}) {}
     // Implicit: a renderer handed a Style resolves it where it is handed over.

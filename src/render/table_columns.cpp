@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "quorvane/quorvane.hpp"
+#include "render/status_columns.hpp"
 #include "render/style.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
@@ -13,7 +14,7 @@
 namespace quorvane::detail {
 namespace {
 
-constexpr std::array<std::pair<const char*, const char*>, 10> DEFAULT_TITLES = {{
+constexpr std::array<std::pair<const char*, const char*>, 11> DEFAULT_TITLES = {{
     {"task", "Task"},
     {"name", "Name"},
     {"description", "Description"},
@@ -24,6 +25,7 @@ constexpr std::array<std::pair<const char*, const char*>, 10> DEFAULT_TITLES = {
     {"milestone_date", "Date"},
     {"date", "Date"},
     {"offset", "Offset"},
+    {"percent_complete", "% Complete"},
 }};
 
 ColumnRecord text_entry(const std::string& raw) {
@@ -102,7 +104,7 @@ FieldValue analysis_value(const Task& task, const std::string& field) {
         return a.free_float ? FieldValue(Json(*a.free_float)) : std::monostate{};
     if (field == "critical")
         return a.total_float ? FieldValue(Json(a.critical)) : std::monostate{};
-    return std::monostate{};
+    return status_value(task, field);
 }
 
 template <class T>
@@ -250,7 +252,7 @@ std::optional<RollupValue> _task_rollup_value(const Task& task, const std::strin
 }
 
 std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const ColumnRecord& column) {
-    if (is_text_column(column.field))
+    if (is_text_column(column.field) || is_status_text(task, column.field))
         return std::nullopt;
     if (column.rollup == RollupKind::sum) {
         if (auto rollup = _task_rollup_value(task, column.field))

@@ -12,6 +12,7 @@ inline constexpr double Z_DATE_LINE = 2.2;
 inline constexpr double Z_PLANNED_BAR = 2.8;  // compare chart: outlines below the fills
 inline constexpr double Z_FLOAT_LINE = 2.9;   // a task's float, from its bar's end
 inline constexpr double Z_BAR = 3;
+inline constexpr double Z_PROGRESS = 3.05;  // the done share, inside its bar
 inline constexpr double Z_CRITICAL_OUTLINE = 3.1;
 inline constexpr double Z_ACTUAL_BAR = 3.2;
 inline constexpr double Z_PLANNED_MARKER = 4.8;
@@ -19,6 +20,7 @@ inline constexpr double Z_MILESTONE = 5;
 inline constexpr double Z_CRITICAL_MARKER = 5.1;
 inline constexpr double Z_ACTUAL_MARKER = 5.2;
 inline constexpr double Z_ARROW = 6;
+inline constexpr double Z_BAR_LABEL = 6.5;  // texts after the bars, over links and arrows
 // Label panes and table cells: strike lines above the texts they cross.
 inline constexpr double Z_STRIKE = 6;
 

@@ -59,6 +59,11 @@ BROKEN = [
      ["tasks", 0, "after", 0]),
     ("deadline not a text", {"tasks": [{"name": "A", "deadline": 5}]}, ["tasks", 0, "deadline"]),
     ("critical path not a boolean", {"style": {"critical_path": "yes"}}, ["style", "critical_path"]),
+    ("progress above 100", {"tasks": [{"name": "A", "progress": 140}]}, ["tasks", 0, "progress"]),
+    ("progress a word", {"tasks": [{"name": "A", "progress": "half"}]}, ["tasks", 0, "progress"]),
+    ("status date a number", {"status_date": 20250314}, ["status_date"]),
+    ("bar label not a text", {"style": {"bar_labels": ["owner", 3]}}, ["style", "bar_labels", 1]),
+    ("colour by a list", {"style": {"color_by": ["owner"]}}, ["style", "color_by"]),
 ]
 
 # Plans the reader accepts that must stay valid: the forms docs/plan-language.md documents.
@@ -81,6 +86,11 @@ VALID = [
                                        {"task": 1, "type": " FF ", "lag": 3}],
                 "deadline": "2025-02-01"}],
      "style": {"draw_links": True, "critical_path": False, "critical_color": "red"}},
+    {"status_date": "today",
+     "tasks": [{"name": "A", "progress": 40}, {"name": "B", "progress": " 12.5 % "},
+               {"name": "C", "progress": None}],
+     "style": {"color_by": "owner", "bar_labels": ["owner", "finish"], "show_progress": True,
+               "progress_color": "#333333"}},
 ]
 
 

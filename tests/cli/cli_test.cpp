@@ -126,7 +126,7 @@ TEST_F(Cli, HelpListsDescriptionExamplesAndEveryOption) {
          "Display-only numeric multiplier applied once to burn output values (default: 1)"},
         {"--date-line",
          "Optional single vertical line date for chart output, using the input dateformat or "
-         "the special value 'today'"},
+         "the special values 'today' and 'status' (the plan's status_date)"},
         {"--date-line-color", "Color for --date-line (default: #C00000)"},
         {"--critical-path",
          "Outline the critical tasks and their links and draw each other task's float (Gantt "
@@ -349,6 +349,23 @@ TEST_F(Cli, DateLineIsReadWithTheDescriptionsFormat) {
     expect_failure_prefix(run({odd, out_path(), "--date-line", "2024-03-01"}),
                           "error: failed to parse --date-line '2024-03-01': ");
     expect_failure_prefix(run({odd, out_path(), "--date-line", "today"}), chart);
+}
+
+// "status" takes the plan's status_date; with --compare, the actual plan's when it has one.
+TEST_F(Cli, DateLineAtTheStatusDate) {
+    const std::string task =
+        R"("tasks": [{"name": "A", "start": "2025-01-06", "end": "2025-01-10"}])";
+    std::string measured = write("measured.json", R"({"status_date": "2025-01-08", )" + task + "}");
+    std::string plain = write("plain.json", "{" + task + "}");
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {measured, out_path(), "--date-line", " Status ", "--dpi", "40"},
+             {plain, out_path(), "-c", measured, "--date-line", "status", "--dpi", "40"}}) {
+        Result r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+    expect_failure(run({plain, out_path(), "--date-line", "status"}),
+                   "error: --date-line status needs a status_date in the plan");
 }
 
 TEST_F(Cli, DateLineOnlyWithCharts) {

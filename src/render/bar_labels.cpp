@@ -1,0 +1,68 @@
+#include "render/bar_labels.hpp"
+
+#include "render/color_by.hpp"
+#include "render/z_order.hpp"
+#include "schedule/progress.hpp"
+#include "support/calendar.hpp"
+#include "support/json.hpp"
+
+namespace quorvane::detail {
+
+std::string bar_label_text(const Task& task, const ResolvedStyle& style) {
+    std::string text;
+    auto append = [&](const std::string& part) {
+        if (part.empty())
+            return;
+        if (!text.empty())
+            text += BAR_LABEL_SEPARATOR;
+        text += part;
+    };
+    if (style.show_progress) {
+        if (const auto& progress = schedule::progress_of(task))
+            append(schedule::percent_text(*progress));
+    }
+    for (const std::string& field : style.bar_labels.get())
+        append(field_text(task, field));
+    return text;
+}
+
+void draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style,
+                     double days_per_point) {
+    if (!style.show_progress && style.bar_labels.get().empty())
+        return;
+    for (const Row& row : rows) {
+        const Task& task = *row.task;
+        std::string text = bar_label_text(task, style);
+        if (text.empty())
+            continue;
+        auto start = task.effective_start();
+        auto end = task.effective_end();
+        if (!start || !end)
+            continue;
+        double x = static_cast<double>(support::day_number(*end));
+        double gap = BAR_LABEL_GAP_PT;
+        if (task.milestone) {
+            x = static_cast<double>(support::day_number(*task.milestone_day()));
+            double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
+            gap += size / 2;
+        } else if (*start == *end) {
+            x += 1;  // drawn one day wide
+        }
+        bar_pane.add(plot::Text{.x = x + gap * days_per_point,
+                                .y = static_cast<double>(row.row_index),
+                                .text = std::move(text),
+                                .ha = plot::HAlign::left,
+                                .va = plot::VAlign::center,
+                                .size = style.font_size.get() * BAR_LABEL_SIZE_SHARE,
+                                .color = BAR_LABEL_COLOR,
+                                .clip = plot::Clip::pane,
+                                .z = Z_BAR_LABEL});
+    }
+}
+
+std::string unmatched_bar_label_message(const std::string& field) {
+    return "no task has a value for " + support::echo(support::compact_json(Json(field))) +
+           ": no bar label shows it";
+}
+
+}  // namespace quorvane::detail

@@ -1,0 +1,31 @@
+// Texts after the bars of a Gantt chart: the percentage done (style show_progress) and the
+// values of the style's bar_labels fields.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plot/figure.hpp"
+#include "render/rows.hpp"
+#include "render/style.hpp"
+
+namespace quorvane::detail {
+
+inline constexpr const char* BAR_LABEL_SEPARATOR = "  \u00b7  ";
+inline constexpr double BAR_LABEL_GAP_PT = 4;        // from the bar's end to the text
+inline constexpr double BAR_LABEL_SIZE_SHARE = 0.8;  // of the style's font size
+inline constexpr const char* BAR_LABEL_COLOR = "#333333";
+
+// The percentage (when shown and the task has progress) and each non-empty value, joined by
+// BAR_LABEL_SEPARATOR; empty when there is nothing to write.
+std::string bar_label_text(const Task& task, const ResolvedStyle& style);
+
+// Each row's text just after its bar's end (a milestone's marker), clipped at the pane's
+// edge. `days_per_point` is the time scale.
+void draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style,
+                     double days_per_point);
+
+// --check: a bar_labels entry whose field no task has.
+std::string unmatched_bar_label_message(const std::string& field);
+
+}  // namespace quorvane::detail

@@ -1,0 +1,22 @@
+// Progress on a Gantt chart's bars: a darker strip over each bar's done share.
+#pragma once
+
+#include <vector>
+
+#include "plot/figure.hpp"
+#include "render/rows.hpp"
+#include "render/style.hpp"
+
+namespace quorvane::detail {
+
+// The strip's height as a share of the bar's.
+inline constexpr double PROGRESS_STRIP_SHARE = 0.4;
+// How much darker than its bar a strip is drawn when the style gives no progress_color.
+inline constexpr double PROGRESS_DARKENING = 0.35;
+
+// One strip, centred in the bar, from its start over the done share, for every bar row whose
+// task has progress (own or rolled up). Milestones get none. Fails on a progress that cannot
+// be read.
+void draw_progress(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style);
+
+}  // namespace quorvane::detail

@@ -1,0 +1,163 @@
+// The status report on a Gantt chart: progress strips, colours by field with their legend,
+// and the texts after the bars.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chart_fixtures.hpp"
+#include "render/bar_labels.hpp"
+#include "render/chart.hpp"
+#include "render/color_by.hpp"
+#include "render/progress_drawing.hpp"
+#include "render/z_order.hpp"
+
+namespace quorvane::detail {
+namespace {
+
+using quorvane::testing::artists_of;
+using quorvane::testing::day;
+using quorvane::testing::plan;
+
+struct Built {
+    ChartConfig config;
+    plot::Figure figure;
+    const plot::Pane& bars() const { return figure.panes.at(1); }
+};
+
+Built build(const std::string& json, const ChartOptions& options = {}) {
+    Built b{plan(json), {}};
+    b.figure = build_chart_figure(b.config, options);
+    return b;
+}
+
+std::vector<plot::RoundedBox> bars_of(const plot::Pane& pane) {
+    return artists_of<plot::RoundedBox>(pane);
+}
+
+std::string failure_of(const std::string& json) {
+    try {
+        build(json);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(built)";
+}
+
+TEST(ProgressDrawing, StripCoversTheDoneShareInsideItsBar) {
+    Built b = build(R"({"style": {"colors": ["#4080C0"], "bar_height": 0.5}, "tasks": [
+        {"name": "A", "start": "2025-01-06", "end": "2025-01-16", "progress": "30%"},
+        {"name": "B", "start": "2025-01-06", "end": "2025-01-16"},
+        {"name": "C", "start": "2025-01-06", "end": "2025-01-16", "progress": 0},
+        {"name": "M", "milestone": true, "date": "2025-01-10", "progress": 100},
+        {"name": "P", "children": [
+            {"name": "D", "start": "2025-01-06", "end": "2025-01-08", "progress": 100},
+            {"name": "E", "start": "2025-01-08", "end": "2025-01-10"}]}]})");
+    auto strips = artists_of<plot::Rect>(b.bars());
+    ASSERT_EQ(strips.size(), 3u);  // A, the parent's roll-up (50 %) and D
+    EXPECT_DOUBLE_EQ(strips[0].x, day(2025, 1, 6));
+    EXPECT_DOUBLE_EQ(strips[0].w, 3);  // 30 % of ten days
+    EXPECT_DOUBLE_EQ(strips[0].h, 0.5 * PROGRESS_STRIP_SHARE);
+    EXPECT_DOUBLE_EQ(strips[0].y, 0 - strips[0].h / 2);  // centred on row 0
+    EXPECT_EQ(strips[0].face, "#2A537D");                // the bar's blue, darker
+    EXPECT_GT(strips[0].z, Z_BAR);
+    EXPECT_DOUBLE_EQ(strips[1].y, 4 - strips[1].h / 2);
+    EXPECT_DOUBLE_EQ(strips[1].w, 2);  // half of the parent's four days
+    EXPECT_DOUBLE_EQ(strips[2].w, 2);
+
+    Built own = build(R"({"style": {"progress_color": "black"}, "tasks": [
+        {"name": "A", "start": "2025-01-06", "end": "2025-01-16", "progress": 50}]})");
+    EXPECT_EQ(artists_of<plot::Rect>(own.bars()).at(0).face, "black");
+}
+
+TEST(ProgressDrawing, AChartWithoutProgressHasNoStripNoLabelNoLegend) {
+    Built b = build(R"({"tasks": [{"name": "A", "start": "2025-01-06", "end": "2025-01-16",
+        "owner": "Ann"}]})");
+    EXPECT_TRUE(artists_of<plot::Rect>(b.bars()).empty());
+    EXPECT_TRUE(artists_of<plot::Text>(b.bars()).empty());
+    EXPECT_FALSE(b.bars().legend);
+}
+
+// Values take palette colours in the order the rows first show them; a task without the
+// field keeps its outline colour and a task's own colour wins.
+TEST(ColorBy, FirstSeenOrderWithLegendEntries) {
+    Built b = build(R"({"style": {"colors": ["#111111", "#222222", "#333333", "#444444",
+        "#555555"], "color_by": "owner"}, "tasks": [
+        {"name": "A", "owner": "Zoe", "start": "2025-01-06", "end": "2025-01-08"},
+        {"name": "B", "owner": "Ann", "start": "2025-01-06", "end": "2025-01-08"},
+        {"name": "C", "owner": "Zoe", "start": "2025-01-06", "end": "2025-01-08"},
+        {"name": "E", "owner": "Bo", "color": "#ABCDEF", "start": "2025-01-06", "end": "2025-01-08"},
+        {"name": "F", "owner": 7, "start": "2025-01-06", "end": "2025-01-08"},
+        {"name": "D", "owner": "", "start": "2025-01-06", "end": "2025-01-08"}]})");
+    std::vector<std::string> faces;
+    for (const auto& bar : bars_of(b.bars()))
+        faces.push_back(bar.face);
+    // D keeps the fifth outline colour: A, B, C and F took the four before it.
+    EXPECT_EQ(faces, (std::vector<std::string>{"#111111", "#222222", "#111111", "#ABCDEF",
+                                               "#333333", "#555555"}));
+    ASSERT_TRUE(b.bars().legend);
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (const auto& e : b.bars().legend->entries)
+        entries.emplace_back(e.label, e.face);
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{
+                           {"Zoe", "#111111"}, {"Ann", "#222222"}, {"7", "#333333"}}));
+    EXPECT_GE(b.bars().legend->x, 1.0);  // outside the bar pane, on its right
+}
+
+TEST(ColorBy, ComputedColumnsColourToo) {
+    Built b = build(R"({"style": {"colors": ["#111111", "#222222"], "color_by": "critical"},
+        "tasks": [{"id": "a", "name": "A", "start": "2025-01-06", "end": "2025-01-10"},
+                  {"name": "B", "start": "2025-01-06", "end": "2025-01-08"}]})");
+    ASSERT_TRUE(b.bars().legend);
+    ASSERT_EQ(b.bars().legend->entries.size(), 2u);
+    EXPECT_EQ(b.bars().legend->entries[0].label, "true");
+    EXPECT_EQ(b.bars().legend->entries[1].label, "false");
+}
+
+TEST(BarLabels, ValuesJoinedAfterTheBarAndClippedAtThePane) {
+    Built b = build(R"({"calendar": {"workdays": ["mon", "tue", "wed", "thu", "fri"]},
+        "style": {"bar_labels": ["owner", "finish", "cost"], "show_progress": true}, "tasks": [
+        {"name": "A", "owner": "Ann", "cost": 12, "start": "2025-01-09", "duration": "3wd",
+         "progress": 40},
+        {"name": "B", "start": "2025-01-06", "end": "2025-01-08"},
+        {"name": "M", "milestone": true, "date": "2025-01-10", "owner": "Bo"},
+        {"name": "Far", "owner": "Cy", "start": "2025-01-06", "end": "2025-03-30"}],
+        "end": "2025-02-01"})");
+    auto texts = artists_of<plot::Text>(b.bars());
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0].text, "40%  \u00b7  Ann  \u00b7  2025-01-13  \u00b7  12");
+    EXPECT_EQ(texts[1].text, "2025-01-07");
+    EXPECT_EQ(texts[2].text, "Bo  \u00b7  2025-01-10");
+    const plot::Pane& pane = b.bars();
+    double per_point =
+        (pane.x_right - pane.x_left) / (pane.width * b.figure.width * plot::POINTS_PER_INCH);
+    EXPECT_NEAR(texts[0].x, day(2025, 1, 14) + BAR_LABEL_GAP_PT * per_point, 1e-9);
+    EXPECT_NEAR(texts[2].x, day(2025, 1, 10) + (BAR_LABEL_GAP_PT + 7) * per_point, 1e-9);
+    EXPECT_DOUBLE_EQ(texts[0].y, 0);
+    EXPECT_DOUBLE_EQ(texts[3].y, 3);
+    // A bar that runs past the pane puts its text beyond the edge: clipped there, not lost
+    // in the page's size.
+    EXPECT_GT(texts[3].x, pane.x_right);
+    for (const auto& text : texts) {
+        EXPECT_EQ(text.clip, plot::Clip::pane);
+        EXPECT_EQ(text.ha, plot::HAlign::left);
+    }
+}
+
+TEST(BarLabels, BadSettingsAndProgressFailTheChart) {
+    const std::string task =
+        R"("tasks": [{"name": "A", "start": "2025-01-06", "end": "2025-01-08"}])";
+    EXPECT_EQ(failure_of(R"({"style": {"bar_labels": "owner"}, )" + task + "}"),
+              "style bar_labels must be a list of field names, not 'owner'");
+    EXPECT_EQ(failure_of(R"({"style": {"bar_labels": ["owner", " "]}, )" + task + "}"),
+              "style bar_labels entries must be field names, not ' '");
+    EXPECT_EQ(failure_of(R"({"style": {"color_by": ["owner"]}, )" + task + "}"),
+              R"(style color_by must be a field name, not ["owner"])");
+    EXPECT_EQ(
+        failure_of(R"({"tasks": [{"name": "A", "start": "2025-01-06", "end": "2025-01-08",
+        "progress": "lots"}]})"),
+        R"(progress of task "A": "lots" is not a number from 0 to 100 or a percentage such as "40%")");
+}
+
+}  // namespace
+}  // namespace quorvane::detail
