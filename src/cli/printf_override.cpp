@@ -1,10 +1,10 @@
 // Cairo writes every number of a PDF or SVG file with snprintf: "%f", or "%.18f" and then
 // "%.*f" for values below 0.1. glibc converts a double to 18 decimals exactly, with big-number
-// arithmetic, which took 43 % of all instructions of a 1000-task SVG chart (callgrind: 344 of
-// 891 million, some 2 800 instructions a number). The command answers those three formats
-// itself through std::to_chars, which gives the same digits; every other format, and every
-// value that is not finite, goes to glibc. The definition in the executable is the one that
-// the dynamic linker binds Cairo's calls to.
+// arithmetic: in a 1000-task SVG chart (callgrind) those calls took 343 of 891 million
+// instructions, some 2 800 a number. The command answers these three formats itself through
+// std::to_chars, which gives the same digits in about 600 instructions (the chart: 661
+// million in all); every other format, and every value that is not finite, goes to glibc.
+// The definition in the executable is the one that the dynamic linker binds Cairo's calls to.
 //
 // No stdio header here: its declarations of these functions would clash with ours.
 #include <clocale>
@@ -26,21 +26,15 @@ namespace {
 // True for a fixed format with a double argument, with its precision (-1: read from the
 // arguments). Only while numbers are written with a point, as in the C locale.
 bool fixed_format(const char* format, int& precision) {
-    if (format[0] != '%' || std::strcmp(std::localeconv()->decimal_point, ".") != 0)
-        return false;
-    if (std::strcmp(format, "%f") == 0) {
+    if (std::strcmp(format, "%f") == 0)
         precision = 6;
-        return true;
-    }
-    if (std::strcmp(format, "%.18f") == 0) {
+    else if (std::strcmp(format, "%.18f") == 0)
         precision = 18;
-        return true;
-    }
-    if (std::strcmp(format, "%.*f") == 0) {
+    else if (std::strcmp(format, "%.*f") == 0)
         precision = -1;
-        return true;
-    }
-    return false;
+    else
+        return false;
+    return std::strcmp(std::localeconv()->decimal_point, ".") == 0;
 }
 
 }  // namespace

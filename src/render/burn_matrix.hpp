@@ -91,7 +91,10 @@ inline constexpr const char* BURN_TOTAL_KEY = "__total__";
 // One amount per bucket. Only the cells from the first to the last that a source reached are
 // stored; the others are positive zeros (exponent 0), as every cell is before a source adds to
 // it. A long daily matrix is mostly such zeros: keeping them out saves the memory, and the
-// time of its page faults, that used to be most of a burn table's time.
+// time of its page faults, that used to be most of a burn table's time. With the cells in
+// 128 bits, the daily burn CSV by leaf of a 10 000-task plan over two years (7.3 million
+// cells) went from 2.0 s to 0.35 s, from 10.7 to 3.1 times the plan's task table CSV
+// (bench/run-perf.sh, medians of 11 runs side by side).
 class BurnAmounts {
   public:
     BurnAmounts() = default;
