@@ -23,7 +23,7 @@ constexpr const char* DRAWING_LIBRARY = "libpangocairo-1.0.so.0";
 void* drawing_library() {
     // dlopen is thread-safe and the first call of a static's initialiser runs once.
     static void* handle = [] {
-        void* h = dlopen(DRAWING_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+        void* h = dlopen(DRAWING_LIBRARY, RTLD_LAZY | RTLD_GLOBAL);
         if (h == nullptr) {
             std::fprintf(stderr, "error: cannot load %s: %s\n", DRAWING_LIBRARY, dlerror());
             std::abort();
@@ -150,6 +150,7 @@ quorvane_lazy_common:
     "quorvane_lazy cairo_status\n"
     "quorvane_lazy cairo_status_to_string\n"
     "quorvane_lazy cairo_stroke\n"
+    "quorvane_lazy cairo_stroke_preserve\n"
     "quorvane_lazy cairo_surface_destroy\n"
     "quorvane_lazy cairo_surface_finish\n"
     "quorvane_lazy cairo_surface_flush\n"
