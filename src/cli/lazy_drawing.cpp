@@ -3,7 +3,8 @@
 // picture is drawn or text measured, not at start: `--version` and the CSV outputs never
 // load them. Relocating all of them was 93 % of the instructions of `--version`; a program
 // that loads only the other libraries started in 24 ms against 56 ms (medians of 41 runs side
-// by side on a busy 2-core machine).
+// by side on a busy 2-core machine); with this, `--version` takes 0.021 s where it took
+// 0.037 s before (bench/run-perf.sh).
 //
 // Every function of those libraries that the drawing code calls is defined here as a jump
 // through a slot. A slot first holds the address of a stub that saves the argument

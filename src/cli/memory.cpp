@@ -19,9 +19,10 @@ constexpr int LARGEST_HEAP_CHUNK = 32 << 20;
 
 }  // namespace
 
-// On the virtual machines we measure on, the first touch of a 4 KiB page costs about 7 us
-// (6 MiB of fresh memory: 38-52 ms in 4 KiB pages, 0.6-1.1 ms in 2 MiB pages), which made page
-// faults most of the time of a small PNG and a large CSV. Transparent huge pages are usually
+// On the virtual machines we measure on, the first touch of a 4 KiB page costs 25 to 35 us
+// (6 MiB of fresh memory: 38-52 ms in 4 KiB pages, 0.6-1.1 ms in 2 MiB pages). Side by side,
+// before and after this: a 10-task PNG 0.184 s and 0.110 s, the table CSV of 10 000 tasks
+// 0.379 s and 0.205 s, a 1000-task SVG 0.409 s and 0.267 s. Transparent huge pages are usually
 // given only to memory that asks for them (madvise mode), and glibc's own switch for that is
 // an environment variable read before main. So the heap is grown once by RESERVED_HEAP,
 // which costs address space and no memory, and that range is advised; glibc keeps it (no
