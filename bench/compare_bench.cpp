@@ -3,6 +3,9 @@
 //   compare_bench --benchmark_filter=Merge     two 10 000-row plans that differ in about
 //                                              300 places, keyed by ids or by name paths
 //   compare_bench --benchmark_filter=Prepare   the same, flattening both plans included
+//   compare_bench --benchmark_filter=Hostile   rows without ids that share one name: flat,
+//                                              and phases of one name holding tasks of one
+//                                              name; matching must stay near-linear
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -87,5 +90,53 @@ void BM_PrepareCompareRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PrepareCompareRows)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Plans whose rows share names and have no ids. Flat: `n` tasks all called "Task". Nested:
+// phases all called "Phase" of 20 tasks all called "Work". The actual plan drops every
+// seventh task and adds one after every eleventh, so matching has to pair by position.
+std::pair<ChartConfig, ChartConfig> hostile_pair(int n_tasks, bool nested) {
+    auto task = [](const char* name, int i) {
+        int day = 1 + i % 28;
+        std::string date = std::string("2024-03-") + (day < 10 ? "0" : "") + std::to_string(day);
+        return Json{{"name", name}, {"start", date}, {"duration", "3d"}};
+    };
+    auto make = [&](bool actual) {
+        Json tasks = Json::array();
+        Json* phase = nullptr;
+        for (int i = 0; i < n_tasks; ++i) {
+            Json* into = &tasks;
+            if (nested) {
+                if (i % 20 == 0) {
+                    tasks.push_back({{"name", "Phase"}, {"children", Json::array()}});
+                    phase = &tasks.back();
+                }
+                into = &(*phase)["children"];
+            }
+            if (actual && i % 7 == 3)
+                continue;
+            into->push_back(task(nested ? "Work" : "Task", i));
+            if (actual && i % 11 == 5)
+                into->push_back(task(nested ? "Work" : "Task", i + 1));
+        }
+        return parse_chart(Json{{"tasks", tasks}});
+    };
+    return {make(false), make(true)};
+}
+
+void BM_MergeHostileShapes(benchmark::State& state) {
+    auto [planned, actual] = hostile_pair(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::vector<detail::Row> planned_rows = detail::_prepare_rows(planned, 0);
+    std::vector<detail::Row> actual_rows = detail::_prepare_rows(actual, 0);
+    for (auto _ : state) {
+        auto rows = detail::_merge_compare_rows(planned_rows, actual_rows);
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.counters["rows"] = static_cast<double>(planned_rows.size());
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_MergeHostileShapes)
+    ->ArgsProduct({{1000, 4000, 16000}, {0, 1}})
+    ->ArgNames({"tasks", "nested"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

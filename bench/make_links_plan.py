@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Writes two plans of the same N tasks for timing the links and their analysis:
 
-    make_links_plan.py TASKS LINKED.json DATED.json
+    make_links_plan.py TASKS LINKED.json DATED.json [LINKED_CALENDAR.json]
 
 Phases of ten (a parent and nine tasks). In LINKED, the first task of every fiftieth phase
 has a start and every other task waits for about three earlier tasks (links of all four
 kinds, lags in d and wd, some negative); a task in twenty has a deadline. DATED holds the
-same tasks with given starts and no links. Both tables show the float columns.
+same tasks with given starts and no links. LINKED_CALENDAR, when named, is LINKED over a
+Monday-to-Friday calendar with 500 holidays (single days, named days and closures of 2 to 10
+days over ten years). Every table shows the float columns.
 """
+import datetime
 import json
 import random
 import sys
@@ -16,9 +19,25 @@ COLUMNS = ["task", "name", "early_start", "early_finish", "late_start", "late_fi
            "total_float", "free_float", "critical"]
 
 
+def holidays():
+    rng = random.Random(19)
+    first = datetime.date(2025, 1, 6)
+    days = []
+    for k in range(500):
+        day = first + datetime.timedelta(days=rng.randint(0, 3650))
+        if k % 10 == 0:
+            end = day + datetime.timedelta(days=rng.randint(2, 10))
+            days.append({"start": day.isoformat(), "end": end.isoformat(), "name": f"Closure {k}"})
+        elif k % 3 == 0:
+            days.append({"date": day.isoformat(), "name": f"Holiday {k}"})
+        else:
+            days.append(day.isoformat())
+    return days
+
+
 def main():
-    if len(sys.argv) != 4:
-        sys.exit("usage: make_links_plan.py TASKS LINKED.json DATED.json")
+    if len(sys.argv) not in (4, 5):
+        sys.exit("usage: make_links_plan.py TASKS LINKED.json DATED.json [LINKED_CALENDAR.json]")
     count = int(sys.argv[1])
     rng = random.Random(20)
     leaves = []  # ids in plan order
@@ -62,6 +81,11 @@ def main():
     for path, phases in ((sys.argv[2], linked_phases), (sys.argv[3], dated_phases)):
         with open(path, "w") as out:
             json.dump({"title": "Links", "style": style, "tasks": phases}, out)
+    if len(sys.argv) == 5:
+        calendar = {"workdays": ["mon", "tue", "wed", "thu", "fri"], "holidays": holidays()}
+        with open(sys.argv[4], "w") as out:
+            json.dump({"title": "Links", "style": style, "calendar": calendar,
+                       "tasks": linked_phases}, out)
     print(f"{made} tasks, {links} links", file=sys.stderr)
 
 

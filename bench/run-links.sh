@@ -2,7 +2,8 @@
 # Times the links and their analysis as whole commands and prints medians of several runs:
 # the task table CSV, with the float columns, of a 100 000-task plan with about 270 000
 # links of all four kinds (lags in d and wd), against the same tasks with given dates and no
-# links (goal: at most twice its time), and the peak memory of each (goal: under 400 MB).
+# links (goal: at most twice its time), and the peak memory of each (goal: under 400 MB);
+# then the linked plan again over a working calendar of 500 holidays.
 #
 #   bench/run-links.sh [path/to/quorvane] [runs]
 #
@@ -19,7 +20,8 @@ runs="${2:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-python3 "$here/make_links_plan.py" 100000 "$work/linked.json" "$work/dated.json"
+python3 "$here/make_links_plan.py" 100000 "$work/linked.json" "$work/dated.json" \
+    "$work/calendar.json"
 
 median_seconds() {
     python3 "$here/median.py" "$1" "$2" "$runs" "${@:3}"
@@ -33,5 +35,8 @@ median_seconds "CSV, 100000 tasks, dates given" 99 \
     "$bin" -t "$work/dated.json" "$work/dated.csv"
 median_seconds "CSV, 100000 tasks, links" 99 \
     "$bin" -t "$work/linked.json" "$work/linked.csv"
+median_seconds "CSV, 100000 tasks, links, calendar" 99 \
+    "$bin" -t "$work/calendar.json" "$work/calendar.csv"
 peak_mb "CSV, 100000 tasks, dates given" "$bin" -t "$work/dated.json" "$work/dated.csv"
 peak_mb "CSV, 100000 tasks, links" "$bin" -t "$work/linked.json" "$work/linked.csv"
+peak_mb "CSV, 100000 tasks, links, calendar" "$bin" -t "$work/calendar.json" "$work/calendar.csv"

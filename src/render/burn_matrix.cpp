@@ -16,6 +16,7 @@
 
 namespace quorvane::detail {
 
+using support::CompactDecimal;
 using support::Decimal;
 
 namespace {
@@ -80,19 +81,22 @@ struct SourceWalk {
 // (1 for days, up to 7 for weeks, 28 to 31 and two partial ones for months).
 class ProductCache {
   public:
-    explicit ProductCache(const Decimal& rate) : rate_(rate) {}
-    const Decimal& operator()(long days) {
+    explicit ProductCache(const CompactDecimal& rate) : rate_(rate) {}
+    const CompactDecimal& operator()(long days) {
         for (const auto& [d, product] : products_) {
             if (d == days)
                 return product;
         }
-        products_.emplace_back(days, rate_ * Decimal(days));
+        products_.emplace_back(days, support::multiply(rate_, whole(days)));
         return products_.back().second;
     }
 
   private:
-    const Decimal& rate_;
-    std::vector<std::pair<long, Decimal>> products_;
+    static CompactDecimal whole(long days) {
+        return CompactDecimal{static_cast<support::Uint128>(days), 0, false};
+    }
+    const CompactDecimal& rate_;
+    std::vector<std::pair<long, CompactDecimal>> products_;
 };
 
 }  // namespace
@@ -288,13 +292,6 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& fiel
     }
     const std::size_t n = matrix.periods.size();
 
-    matrix.series.reserve(infos.size());
-    for (BurnSeriesInfo& info : infos) {
-        matrix.series.push_back(BurnSeries{std::move(info.key), std::move(info.number),
-                                           std::move(info.name), info.depth, std::move(info.color),
-                                           std::vector<Decimal>(n)});
-    }
-
     // With a calendar, amounts go to working days only; a task with no working day in its
     // span (a milestone on a Sunday, work done during a closure) keeps every one of its days.
     const bool by_workdays = config.calendar.has_value();
@@ -304,41 +301,74 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& fiel
                                        support::from_day_number(to));
     };
 
-    // Each source visits only the buckets its span overlaps, found by binary search.
+    // Each source visits only the buckets its span overlaps, found by binary search; a
+    // series stores the cells from the first to the last bucket that its sources overlap.
+    std::vector<std::size_t> first_bucket(sources.size());
+    std::vector<std::size_t> end_bucket(sources.size());
+    std::vector<std::size_t> series_first(infos.size(), n);
+    std::vector<std::size_t> series_end(infos.size(), 0);
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        const BurnSource& source = sources[i];
-        std::vector<Decimal>& values = matrix.series[series_of[i]].values;
-        long first = support::day_number(source.start);
-        long last = support::day_number(source.end);
-        bool working_only = by_workdays && workdays_in(first, last) > 0;
-        long weight = working_only ? workdays_in(first, last) : last - first;
-        Decimal rate = source.amount / Decimal(std::max(1L, weight));
-        ProductCache product(rate);
+        long first = support::day_number(sources[i].start);
+        long last = support::day_number(sources[i].end);
         auto after = std::upper_bound(bucket_starts.begin(), bucket_starts.end(), first);
         std::size_t b = after == bucket_starts.begin()
                             ? 0
                             : static_cast<std::size_t>(after - bucket_starts.begin()) - 1;
-        for (; b < n && bucket_starts[b] < last; ++b) {
+        std::size_t e = static_cast<std::size_t>(
+            std::lower_bound(bucket_starts.begin(), bucket_starts.end(), last) -
+            bucket_starts.begin());
+        first_bucket[i] = b;
+        end_bucket[i] = std::max(b, e);
+        if (b < end_bucket[i]) {
+            series_first[series_of[i]] = std::min(series_first[series_of[i]], b);
+            series_end[series_of[i]] = std::max(series_end[series_of[i]], end_bucket[i]);
+        }
+    }
+
+    matrix.series.reserve(infos.size());
+    for (std::size_t s = 0; s < infos.size(); ++s) {
+        BurnSeriesInfo& info = infos[s];
+        std::size_t first = std::min(series_first[s], series_end[s]);
+        matrix.series.push_back(BurnSeries{std::move(info.key), std::move(info.number),
+                                           std::move(info.name), info.depth, std::move(info.color),
+                                           BurnAmounts(n, first, series_end[s] - first)});
+    }
+
+    // Amounts are spread and summed in 128 bits, which gives Decimal's results exactly and
+    // falls back to it where 128 bits do not hold an operation.
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        const BurnSource& source = sources[i];
+        BurnAmounts& values = matrix.series[series_of[i]].values;
+        long first = support::day_number(source.start);
+        long last = support::day_number(source.end);
+        bool working_only = by_workdays && workdays_in(first, last) > 0;
+        long weight = std::max(1L, working_only ? workdays_in(first, last) : last - first);
+        std::optional<CompactDecimal> amount = support::to_compact(source.amount);
+        CompactDecimal rate =
+            amount ? support::divide(
+                         *amount, CompactDecimal{static_cast<support::Uint128>(weight), 0, false})
+                   : *support::to_compact(source.amount / Decimal(weight));
+        ProductCache product(rate);
+        for (std::size_t b = first_bucket[i]; b < end_bucket[i]; ++b) {
             long from = std::max(first, bucket_starts[b]);
             long to = std::min(last, bucket_ends[b]);
             long days = working_only ? (to > from ? workdays_in(from, to) : 0) : to - from;
             if (days >= 1)
-                values[b] += product(days);
+                values.stored(b) = support::add(values.stored(b), product(days));
         }
     }
 
     // Adding a positive zero whose exponent is not below the sum's changes neither the sum's
     // value nor its exponent nor its sign, so the untouched cells (most of them, in a long
     // daily matrix) are skipped without changing any total.
-    matrix.totals.assign(n, Decimal());
+    matrix.totals = BurnAmounts(n, 0, n);
     for (const BurnSeries& series : matrix.series) {
-        for (std::size_t b = 0; b < n; ++b) {
-            const Decimal& value = series.values[b];
-            if (value.is_zero() && !value.sign_bit() &&
-                value.exponent() >= matrix.totals[b].exponent()) {
+        for (std::size_t b = series.values.first_stored(); b < series.values.end_stored(); ++b) {
+            CompactDecimal value = series.values.cell(b);
+            CompactDecimal& total = matrix.totals.stored(b);
+            if (value.is_zero() && !value.negative && value.exponent >= total.exponent)
                 continue;
-            }
-            matrix.totals[b] += value;
+            total = support::add(total, value);
         }
     }
     matrix.style = config.style;
@@ -354,6 +384,7 @@ std::string _format_burn_amount(const Decimal& amount, const NumericFormat& spec
 BurnAmountFormatter::BurnAmountFormatter(const BurnMatrix& matrix)
     : display_(_numeric_display_spec(matrix.spec, matrix.display_factor)),
       factor_(matrix.display_factor),
+      compact_factor_(support::to_compact(matrix.display_factor)),
       zero_(_format_numeric_table_value(Decimal(), display_)) {}
 
 std::string BurnAmountFormatter::operator()(const Decimal& amount) const {
@@ -361,6 +392,18 @@ std::string BurnAmountFormatter::operator()(const Decimal& amount) const {
     if (amount.is_zero())
         return zero_;
     return _format_numeric_table_value(amount * factor_, display_);
+}
+
+std::string BurnAmountFormatter::operator()(const CompactDecimal& amount) const {
+    if (amount.is_zero())
+        return zero_;
+    if (!compact_factor_)
+        return (*this)(support::to_decimal(amount));
+    // Errors (too many digits for the places) come from Decimal, as for any amount.
+    CompactDecimal shown = support::multiply(amount, *compact_factor_);
+    CompactDecimal rounded =
+        support::quantize(shown, std::max(display_.min_places, display_.max_places));
+    return _finish_numeric_text(support::to_fixed(rounded, display_.thousands), display_);
 }
 
 }  // namespace quorvane::detail

@@ -5,6 +5,7 @@
 // happens here, before anything is drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -85,13 +86,72 @@ struct BurnSeriesInfo {
 
 inline constexpr const char* BURN_TOTAL_KEY = "__total__";
 
+// One amount per bucket. Only the cells from the first to the last that a source reached are
+// stored; the others are positive zeros (exponent 0), as every cell is before a source adds to
+// it. A long daily matrix is mostly such zeros: keeping them out saves the memory, and the
+// time of its page faults, that used to be most of a burn table's time. With the cells in
+// 128 bits, the daily burn CSV by leaf of a 10 000-task plan over two years (7.3 million
+// cells) went from 2.0 s to 0.35 s, from 10.7 to 3.1 times the plan's task table CSV
+// (bench/run-perf.sh, medians of 11 runs side by side).
+class BurnAmounts {
+  public:
+    BurnAmounts() = default;
+    // `size` cells, of which [first, first + kept) are stored.
+    BurnAmounts(std::size_t size, std::size_t first, std::size_t kept)
+        : size_(size), first_(first), cells_(kept) {}
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    support::CompactDecimal cell(std::size_t i) const {
+        return i >= first_ && i - first_ < cells_.size() ? cells_[i - first_]
+                                                         : support::CompactDecimal{};
+    }
+    // A stored cell, for the build to add to.
+    support::CompactDecimal& stored(std::size_t i) { return cells_[i - first_]; }
+    std::size_t first_stored() const { return first_; }
+    std::size_t end_stored() const { return first_ + cells_.size(); }
+
+    support::Decimal operator[](std::size_t i) const { return support::to_decimal(cell(i)); }
+    support::Decimal back() const { return (*this)[size_ - 1]; }
+
+    class const_iterator {
+      public:
+        using value_type = support::Decimal;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const BurnAmounts* amounts, std::size_t at) : amounts_(amounts), at_(at) {}
+        support::Decimal operator*() const { return (*amounts_)[at_]; }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++at_;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+      private:
+        const BurnAmounts* amounts_ = nullptr;
+        std::size_t at_ = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+  private:
+    std::size_t size_ = 0;
+    std::size_t first_ = 0;
+    std::vector<support::CompactDecimal> cells_{};
+};
+
 struct BurnSeries {
     std::string key{};
     std::string number{};
     std::string name{};
     int depth = 0;
     std::string color{};
-    std::vector<support::Decimal> values{};  // one per bucket
+    BurnAmounts values{};  // one per bucket
 };
 
 struct BurnMatrix {
@@ -102,7 +162,7 @@ struct BurnMatrix {
     NumericFormat spec{};                 // common format of all sources
     std::vector<PeriodBucket> periods{};  // at least one, contiguous
     std::vector<BurnSeries> series{};     // in the order each first received a source
-    std::vector<support::Decimal> totals{};
+    BurnAmounts totals{};
     Style style{};
     std::string title{};  // untrimmed
 
@@ -158,10 +218,13 @@ class BurnAmountFormatter {
   public:
     explicit BurnAmountFormatter(const BurnMatrix& matrix);
     std::string operator()(const support::Decimal& amount) const;
+    // The same text for a cell, written from its 128-bit form.
+    std::string operator()(const support::CompactDecimal& amount) const;
 
   private:
     DisplayFormat display_;
     support::Decimal factor_{};
+    std::optional<support::CompactDecimal> compact_factor_{};
     std::string zero_{};
 };
 

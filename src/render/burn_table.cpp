@@ -62,6 +62,20 @@ bool burn_name_bold(const std::string& task_cell) {
     return !task_cell.empty() && std::count(task_cell.begin(), task_cell.end(), '.') <= 1;
 }
 
+namespace {
+
+// The texts of one row: task cell, name, then one amount per bucket.
+std::vector<std::string> burn_row(const BurnAmountFormatter& format, std::string task,
+                                  std::string name, const BurnAmounts& values) {
+    std::vector<std::string> row{std::move(task), std::move(name)};
+    row.reserve(values.size() + 2);
+    for (std::size_t b = 0; b < values.size(); ++b)
+        row.push_back(format(values.cell(b)));
+    return row;
+}
+
+}  // namespace
+
 BurnGrid burn_grid(const BurnMatrix& matrix) {
     BurnAmountFormatter format(matrix);
     BurnGrid grid;
@@ -69,29 +83,29 @@ BurnGrid burn_grid(const BurnMatrix& matrix) {
     for (const PeriodBucket& bucket : matrix.periods)
         grid.header.push_back(bucket.label);
     grid.body.reserve(matrix.series.size());
-    for (const BurnSeries& series : matrix.series) {
-        std::vector<std::string> row{burn_task_cell(series.number), series.name};
-        row.reserve(series.values.size() + 2);
-        for (const support::Decimal& value : series.values)
-            row.push_back(format(value));
-        grid.body.push_back(std::move(row));
-    }
-    if (!matrix.only_total()) {
-        grid.footer = {"", "Total"};
-        for (const support::Decimal& total : matrix.totals)
-            grid.footer.push_back(format(total));
-    }
+    for (const BurnSeries& series : matrix.series)
+        grid.body.push_back(
+            burn_row(format, burn_task_cell(series.number), series.name, series.values));
+    if (!matrix.only_total())
+        grid.footer = burn_row(format, "", "Total", matrix.totals);
     return grid;
 }
 
+// Row by row, without the whole grid of texts: a daily matrix of a large plan has millions of
+// cells.
 std::string burn_table_csv(const BurnMatrix& matrix) {
-    BurnGrid grid = burn_grid(matrix);
+    BurnAmountFormatter format(matrix);
     std::string out;
-    append_table_csv_row(out, grid.header);
-    for (const auto& row : grid.body)
+    std::vector<std::string> row{"Task", "Name"};
+    for (const PeriodBucket& bucket : matrix.periods)
+        row.push_back(bucket.label);
+    append_table_csv_row(out, row);
+    for (const BurnSeries& series : matrix.series) {
+        row = burn_row(format, burn_task_cell(series.number), series.name, series.values);
         append_table_csv_row(out, row);
-    if (!grid.footer.empty())
-        append_table_csv_row(out, grid.footer);
+    }
+    if (!matrix.only_total())
+        append_table_csv_row(out, burn_row(format, "", "Total", matrix.totals));
     return out;
 }
 

@@ -198,10 +198,13 @@ std::optional<NumericFormat> _merge_numeric_specs(const std::vector<NumericValue
 }
 
 std::string _format_numeric_table_value(const Decimal& amount, const DisplayFormat& format) {
+    Decimal rounded = amount.quantize(std::max(format.min_places, format.max_places));
+    return _finish_numeric_text(rounded.to_fixed(format.thousands), format);
+}
+
+std::string _finish_numeric_text(std::string number, const DisplayFormat& format) {
     std::int64_t min_places = format.min_places;
     std::int64_t max_places = format.max_places;
-    Decimal rounded = amount.quantize(std::max(min_places, max_places));
-    std::string number = rounded.to_fixed(format.thousands);
     if (max_places > min_places) {
         if (auto point = number.find('.'); point != std::string::npos) {
             std::size_t keep =
@@ -213,7 +216,7 @@ std::string _format_numeric_table_value(const Decimal& amount, const DisplayForm
     }
     // The sign goes before the prefix: -$5, not $-5.
     std::string sign;
-    if (rounded.is_negative()) {
+    if (number.starts_with('-')) {
         sign = "-";
         number.erase(0, 1);
     }

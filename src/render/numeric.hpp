@@ -80,6 +80,10 @@ std::string _format_numeric_table_value(const support::Decimal& amount,
 std::string _format_numeric_table_value(const support::Decimal& amount, const NumericValue& format);
 std::string _format_numeric_table_value(const support::Decimal& amount,
                                         const DisplayFormat& format);
+// Its last step: `number`, the amount already rounded to the format's places in fixed
+// notation (a minus sign only below zero), with trailing zeros trimmed to the format and its
+// prefix and suffix.
+std::string _finish_numeric_text(std::string number, const DisplayFormat& format);
 
 // The format for amounts scaled by `factor`: places as before, up to as many more as the
 // factor has decimals (without trailing zeros): 0.001 adds 3, 1000 adds none.

@@ -362,3 +362,273 @@ std::string Decimal::to_string() const {
 }
 
 }  // namespace quorvane::support
+
+namespace quorvane::support {
+
+namespace {
+
+// Digits that any product or sum below may reach: 10^38 < 2^128 < 10^39.
+constexpr int MAX_128_DIGITS = 38;
+
+constexpr std::array<Uint128, MAX_128_DIGITS + 1> POW10_128 = [] {
+    std::array<Uint128, MAX_128_DIGITS + 1> table{};
+    table[0] = 1;
+    for (std::size_t i = 1; i < table.size(); ++i)
+        table[i] = table[i - 1] * 10;
+    return table;
+}();
+
+// Decimal digits of a coefficient (zero has one), from its bit length.
+int digits_128(Uint128 value) {
+    if (value == 0)
+        return 1;
+    auto high = static_cast<std::uint64_t>(value >> 64);
+    int bits = high != 0 ? 128 - __builtin_clzll(high)
+                         : 64 - __builtin_clzll(static_cast<std::uint64_t>(value));
+    int t = (bits * 1233) >> 12;  // floor(log10(2^bits)), within one of the answer
+    if (t > MAX_128_DIGITS)
+        return MAX_128_DIGITS + 1;
+    return value >= POW10_128[static_cast<std::size_t>(t)] ? t + 1 : t;
+}
+
+// drop_digits in 128 bits; `value` has at most MAX_128_DIGITS digits.
+Uint128 drop_digits_128(Uint128 value, std::int64_t k) {
+    if (k <= 0)
+        return value;
+    if (k > digits_128(value))
+        return 0;
+    Uint128 unit = POW10_128[static_cast<std::size_t>(k)];
+    Uint128 quotient = value / unit;
+    Uint128 twice_remainder = 2 * (value % unit);
+    if (twice_remainder > unit || (twice_remainder == unit && (quotient & 1) != 0))
+        ++quotient;
+    return quotient;
+}
+
+// fit in 128 bits; nothing where fit would fail or lose the number below the range.
+std::optional<CompactDecimal> fit_128(bool negative, Uint128 coefficient, std::int64_t exponent) {
+    if (coefficient == 0)
+        return CompactDecimal{0, std::clamp(exponent, Decimal::ETINY, Decimal::EMAX), negative};
+    if (digits_128(coefficient) > MAX_128_DIGITS)
+        return std::nullopt;
+    std::int64_t exp_min = digits_128(coefficient) + exponent - PREC;
+    if (exp_min > ETOP || exp_min < Decimal::ETINY)
+        return std::nullopt;
+    if (exponent >= exp_min)
+        return CompactDecimal{coefficient, exponent, negative};
+    Uint128 rounded = drop_digits_128(coefficient, exp_min - exponent);
+    if (digits_128(rounded) > PREC) {  // a carry such as 99..9 -> 100..0
+        rounded /= 10;
+        ++exp_min;
+        if (exp_min > ETOP)
+            return std::nullopt;
+    }
+    return CompactDecimal{rounded, exp_min, negative};
+}
+
+bool within_128(const CompactDecimal& value) {
+    return digits_128(value.coefficient) <= MAX_128_DIGITS - 1;
+}
+
+}  // namespace
+
+std::optional<CompactDecimal> to_compact(const Decimal& value) {
+    const mpz_class& c = value.coefficient();
+    if (mpz_sizeinbase(c.get_mpz_t(), 2) > 128)
+        return std::nullopt;
+    std::uint64_t words[2] = {0, 0};
+    mpz_export(words, nullptr, -1, sizeof(std::uint64_t), 0, 0, c.get_mpz_t());
+    return CompactDecimal{(static_cast<Uint128>(words[1]) << 64) | words[0], value.exponent(),
+                          value.sign_bit()};
+}
+
+Decimal to_decimal(const CompactDecimal& value) {
+    std::uint64_t words[2] = {static_cast<std::uint64_t>(value.coefficient),
+                              static_cast<std::uint64_t>(value.coefficient >> 64)};
+    mpz_class c;
+    mpz_import(c.get_mpz_t(), 2, -1, sizeof(std::uint64_t), 0, 0, words);
+    return Decimal::from_parts(value.negative, std::move(c), value.exponent);
+}
+
+std::optional<CompactDecimal> add_in_128_bits(const CompactDecimal& a, const CompactDecimal& b) {
+    if (!within_128(a) || !within_128(b))
+        return std::nullopt;
+    std::int64_t exponent = std::min(a.exponent, b.exponent);
+    if (a.is_zero() && b.is_zero())
+        return fit_128(a.negative && b.negative, 0, exponent);
+    if (a.is_zero() || b.is_zero()) {
+        const CompactDecimal& other = a.is_zero() ? b : a;
+        exponent = std::max(exponent, other.exponent - PREC - 1);
+        std::int64_t shift = other.exponent - exponent;
+        if (digits_128(other.coefficient) + shift > MAX_128_DIGITS)
+            return std::nullopt;
+        return fit_128(other.negative,
+                       other.coefficient * POW10_128[static_cast<std::size_t>(shift)], exponent);
+    }
+    const CompactDecimal* big = &a;
+    const CompactDecimal* small = &b;
+    if (a.exponent < b.exponent)
+        std::swap(big, small);
+    Uint128 small_coefficient = small->coefficient;
+    std::int64_t small_exponent = small->exponent;
+    int big_digits = digits_128(big->coefficient);
+    std::int64_t floor = big->exponent + std::min<std::int64_t>(-1, big_digits - PREC - 2);
+    if (digits_128(small_coefficient) + small_exponent - 1 < floor) {
+        small_coefficient = 1;
+        small_exponent = floor;
+    }
+    std::int64_t shift = big->exponent - small_exponent;
+    if (big_digits + shift > MAX_128_DIGITS - 1)
+        return std::nullopt;
+    Uint128 big_coefficient = big->coefficient * POW10_128[static_cast<std::size_t>(shift)];
+    if (big->negative == small->negative)
+        return fit_128(big->negative, big_coefficient + small_coefficient, small_exponent);
+    if (big_coefficient == small_coefficient)
+        return fit_128(false, 0, exponent);
+    if (big_coefficient > small_coefficient)
+        return fit_128(big->negative, big_coefficient - small_coefficient, small_exponent);
+    return fit_128(small->negative, small_coefficient - big_coefficient, small_exponent);
+}
+
+std::optional<CompactDecimal> multiply_in_128_bits(const CompactDecimal& a,
+                                                   const CompactDecimal& b) {
+    if (digits_128(a.coefficient) + digits_128(b.coefficient) > MAX_128_DIGITS)
+        return std::nullopt;
+    return fit_128(a.negative != b.negative, a.coefficient * b.coefficient,
+                   a.exponent + b.exponent);
+}
+
+std::optional<CompactDecimal> divide_in_128_bits(const CompactDecimal& a, const CompactDecimal& b) {
+    if (b.is_zero() || !within_128(a))
+        return std::nullopt;
+    bool negative = a.negative != b.negative;
+    std::int64_t ideal = a.exponent - b.exponent;
+    if (a.is_zero())
+        return fit_128(negative, 0, ideal);
+    std::int64_t shift = digits_128(b.coefficient) - digits_128(a.coefficient) + PREC + 1;
+    std::int64_t exponent = ideal - shift;
+    Uint128 quotient = 0;
+    Uint128 remainder = 0;
+    if (shift >= 0) {
+        // The scaled dividend has the divisor's digits and 29 more.
+        if (digits_128(b.coefficient) + PREC + 1 > MAX_128_DIGITS)
+            return std::nullopt;
+        Uint128 scaled = a.coefficient * POW10_128[static_cast<std::size_t>(shift)];
+        quotient = scaled / b.coefficient;
+        remainder = scaled % b.coefficient;
+    } else {
+        Uint128 scaled = b.coefficient * POW10_128[static_cast<std::size_t>(-shift)];
+        quotient = a.coefficient / scaled;
+        remainder = a.coefficient % scaled;
+    }
+    if (remainder != 0) {
+        if (quotient % 5 == 0)
+            ++quotient;
+    } else {
+        while (exponent < ideal && quotient % 10 == 0) {
+            quotient /= 10;
+            ++exponent;
+        }
+    }
+    return fit_128(negative, quotient, exponent);
+}
+
+std::optional<CompactDecimal> quantize_in_128_bits(const CompactDecimal& value,
+                                                   std::int64_t places) {
+    if (places < -Decimal::EMAX || places > -Decimal::ETINY || !within_128(value))
+        return std::nullopt;
+    std::int64_t target = -places;
+    if (value.is_zero())
+        return CompactDecimal{0, target, value.negative};
+    std::int64_t adjusted = value.exponent + digits_128(value.coefficient) - 1;
+    if (adjusted > Decimal::EMAX || adjusted - target + 1 > PREC)
+        return std::nullopt;
+    Uint128 coefficient =
+        value.exponent >= target
+            ? value.coefficient * POW10_128[static_cast<std::size_t>(value.exponent - target)]
+            : drop_digits_128(value.coefficient, target - value.exponent);
+    if (digits_128(coefficient) > PREC)
+        return std::nullopt;
+    return CompactDecimal{coefficient, target, value.negative};
+}
+
+CompactDecimal add(const CompactDecimal& a, const CompactDecimal& b) {
+    if (auto sum = add_in_128_bits(a, b))
+        return *sum;
+    return *to_compact(to_decimal(a) + to_decimal(b));
+}
+
+CompactDecimal multiply(const CompactDecimal& a, const CompactDecimal& b) {
+    if (auto product = multiply_in_128_bits(a, b))
+        return *product;
+    return *to_compact(to_decimal(a) * to_decimal(b));
+}
+
+CompactDecimal divide(const CompactDecimal& a, const CompactDecimal& b) {
+    if (auto quotient = divide_in_128_bits(a, b))
+        return *quotient;
+    return *to_compact(to_decimal(a) / to_decimal(b));
+}
+
+CompactDecimal quantize(const CompactDecimal& value, std::int64_t places) {
+    if (auto rounded = quantize_in_128_bits(value, places))
+        return *rounded;
+    return *to_compact(to_decimal(value).quantize(places));
+}
+
+std::string to_fixed(const CompactDecimal& value, bool thousands) {
+    if (value.exponent > Decimal::EMAX || value.exponent < Decimal::ETINY)
+        return to_decimal(value).to_fixed(thousands);
+    // The coefficient's digits, written backwards in pieces of 19.
+    char buffer[48];
+    char* end = buffer + sizeof buffer;
+    char* at = end;
+    Uint128 rest = value.coefficient;
+    constexpr std::uint64_t PIECE = 10'000'000'000'000'000'000ULL;
+    do {
+        auto piece = static_cast<std::uint64_t>(rest % PIECE);
+        rest /= PIECE;
+        for (int i = 0; i < 19 && (piece != 0 || rest != 0); ++i) {
+            *--at = static_cast<char>('0' + piece % 10);
+            piece /= 10;
+        }
+    } while (rest != 0);
+    if (at == end)
+        *--at = '0';
+    std::string_view digits(at, static_cast<std::size_t>(end - at));
+
+    std::string integer_part;
+    std::string_view fraction;
+    std::string padded;
+    if (value.exponent >= 0) {
+        integer_part = value.is_zero() ? std::string("0") : std::string(digits);
+        if (!value.is_zero())
+            integer_part.append(static_cast<std::size_t>(value.exponent), '0');
+    } else {
+        auto decimals = static_cast<std::size_t>(-value.exponent);
+        if (digits.size() <= decimals) {
+            padded.assign(decimals + 1 - digits.size(), '0');
+            padded += digits;
+            digits = padded;
+        }
+        integer_part = digits.substr(0, digits.size() - decimals);
+        fraction = digits.substr(digits.size() - decimals);
+    }
+    std::string out = value.is_negative() ? "-" : "";
+    if (thousands) {
+        for (std::size_t i = 0; i < integer_part.size(); ++i) {
+            if (i > 0 && (integer_part.size() - i) % 3 == 0)
+                out += ',';
+            out += integer_part[i];
+        }
+    } else {
+        out += integer_part;
+    }
+    if (!fraction.empty()) {
+        out += '.';
+        out += fraction;
+    }
+    return out;
+}
+
+}  // namespace quorvane::support

@@ -110,4 +110,40 @@ class Decimal {
     std::int64_t exponent_ = 0;
 };
 
+__extension__ typedef unsigned __int128 Uint128;
+
+// A Decimal whose coefficient fits in 128 bits, kept without GMP: every rounded result of
+// Decimal arithmetic is one (28 digits need 94 bits). The operations below give exactly what
+// Decimal's give (value, exponent and sign, errors included): they work in 128 bits where the
+// operands allow, which is nearly always, and go through Decimal where they do not.
+struct CompactDecimal {
+    Uint128 coefficient = 0;
+    std::int64_t exponent = 0;
+    bool negative = false;
+
+    bool is_zero() const { return coefficient == 0; }
+    bool is_negative() const { return negative && coefficient != 0; }
+};
+
+// Nothing when the coefficient needs more than 128 bits.
+std::optional<CompactDecimal> to_compact(const Decimal& value);
+Decimal to_decimal(const CompactDecimal& value);
+
+// a + b, a × b, a ÷ b and a.quantize(places), as Decimal computes them.
+CompactDecimal add(const CompactDecimal& a, const CompactDecimal& b);
+CompactDecimal multiply(const CompactDecimal& a, const CompactDecimal& b);
+CompactDecimal divide(const CompactDecimal& a, const CompactDecimal& b);
+CompactDecimal quantize(const CompactDecimal& value, std::int64_t places);
+// Decimal::to_fixed of the same value.
+std::string to_fixed(const CompactDecimal& value, bool thousands = false);
+
+// The same operations in 128 bits only: nothing where they would need Decimal. For tests
+// that hold both routes equal.
+std::optional<CompactDecimal> add_in_128_bits(const CompactDecimal& a, const CompactDecimal& b);
+std::optional<CompactDecimal> multiply_in_128_bits(const CompactDecimal& a,
+                                                   const CompactDecimal& b);
+std::optional<CompactDecimal> divide_in_128_bits(const CompactDecimal& a, const CompactDecimal& b);
+std::optional<CompactDecimal> quantize_in_128_bits(const CompactDecimal& value,
+                                                   std::int64_t places);
+
 }  // namespace quorvane::support

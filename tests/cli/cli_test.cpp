@@ -160,6 +160,23 @@ TEST_F(Cli, Version) {
     EXPECT_EQ(r.err, "");
 }
 
+// Cairo, Pango and the libraries they bring are loaded by outputs that draw, not at start.
+TEST_F(Cli, OnlyDrawnOutputsLoadTheDrawingLibraries) {
+#if defined(__linux__) && defined(__x86_64__)
+    auto loads_cairo = [&](const std::vector<std::string>& args) {
+        Result r = run(args, {}, {"/usr/bin/env", "LD_DEBUG=files"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.err.find("file=libcairo.so") != std::string::npos;
+    };
+    EXPECT_FALSE(loads_cairo({"--version"}));
+    EXPECT_FALSE(loads_cairo({"-t", PLAN, out_path("table.csv")}));
+    EXPECT_TRUE(loads_cairo({PLAN, out_path("chart.png")}));
+    EXPECT_EQ(slurp(out_path("chart.png")).substr(0, 4), "\x89PNG");
+#else
+    GTEST_SKIP() << "the drawing libraries are loaded at start on this platform";
+#endif
+}
+
 // Usage errors end with status 2 before any file is read (the inputs here do not exist).
 TEST_F(Cli, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {

@@ -24,7 +24,8 @@ using quorvane::testing::plan;
 using Texts = std::vector<std::string>;
 
 // Exact decimal texts of amounts: 850, 100.0000000000000000000000000.
-Texts amounts(const std::vector<support::Decimal>& values) {
+template <typename Values>
+Texts amounts(const Values& values) {
     Texts out;
     for (const support::Decimal& value : values)
         out.push_back(value.to_string());
@@ -225,8 +226,11 @@ TEST(BurnAmounts, FormatterWritesWhatEachAmountWouldShow) {
         SCOPED_TRACE(text);
         support::Decimal amount = support::Decimal::parse(text).value();
         for (const BurnMatrix* matrix : {&m, &unscaled}) {
-            EXPECT_EQ(BurnAmountFormatter(*matrix)(amount),
-                      _format_burn_amount(amount, matrix->spec, matrix->display_factor));
+            std::string expected =
+                _format_burn_amount(amount, matrix->spec, matrix->display_factor);
+            EXPECT_EQ(BurnAmountFormatter(*matrix)(amount), expected);
+            // Cells are written from their 128-bit form.
+            EXPECT_EQ(BurnAmountFormatter(*matrix)(support::to_compact(amount).value()), expected);
         }
     }
     EXPECT_EQ(BurnAmountFormatter(m)(support::Decimal(0)), "$0.00");

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 namespace {
 
 using quorvane::Error;
+using quorvane::support::CompactDecimal;
 using quorvane::support::Decimal;
 
 Decimal d(const std::string& text) {
@@ -329,6 +332,147 @@ TEST(Decimal, PlacesWithoutTrailingZeros) {
     for (const auto& [value, places] : cases) {
         EXPECT_EQ(d(value).places_without_trailing_zeros(), places) << value;
     }
+}
+
+// The 128-bit route against Decimal: the same text (sign, coefficient, exponent) or the same
+// failure, for every operation the burn matrix and its cells use.
+namespace compact {
+
+std::string outcome(const std::function<Decimal()>& op) {
+    try {
+        return op().to_string();
+    } catch (const Error& e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+std::string shown(const CompactDecimal& value) {
+    return quorvane::support::to_decimal(value).to_string();
+}
+
+CompactDecimal c(const Decimal& value) {
+    return quorvane::support::to_compact(value).value();
+}
+
+// Counts the operations done in 128 bits alone, which must agree with Decimal's.
+struct Tally {
+    int native = 0;
+    int all = 0;
+};
+
+void check(const Decimal& a, const Decimal& b, std::int64_t places, Tally& tally) {
+    namespace s = quorvane::support;
+    SCOPED_TRACE(a.to_string() + " and " + b.to_string() + ", " + std::to_string(places) +
+                 " places");
+    struct Op {
+        char name;
+        std::function<Decimal()> exact;
+        std::function<CompactDecimal()> routed;
+        std::function<std::optional<CompactDecimal>()> native;
+    };
+    const Op ops[] = {
+        {'+', [&] { return a + b; }, [&] { return s::add(c(a), c(b)); },
+         [&] { return s::add_in_128_bits(c(a), c(b)); }},
+        {'*', [&] { return a * b; }, [&] { return s::multiply(c(a), c(b)); },
+         [&] { return s::multiply_in_128_bits(c(a), c(b)); }},
+        {'/', [&] { return a / b; }, [&] { return s::divide(c(a), c(b)); },
+         [&] { return s::divide_in_128_bits(c(a), c(b)); }},
+        {'q', [&] { return a.quantize(places); }, [&] { return s::quantize(c(a), places); },
+         [&] { return s::quantize_in_128_bits(c(a), places); }},
+    };
+    for (const Op& op : ops) {
+        SCOPED_TRACE(op.name);
+        std::string expected = outcome(op.exact);
+        EXPECT_EQ(outcome([&] { return s::to_decimal(op.routed()); }), expected);
+        ++tally.all;
+        if (auto native = op.native()) {
+            ++tally.native;
+            EXPECT_EQ(shown(*native), expected);
+        }
+    }
+    // Fixed notation of what a cell shows once rounded to its places.
+    try {
+        Decimal rounded = a.quantize(places);
+        for (bool thousands : {false, true})
+            EXPECT_EQ(s::to_fixed(c(rounded), thousands), rounded.to_fixed(thousands));
+    } catch (const Error&) {
+        // Too many digits for the places: the comparison above covered the failure.
+    }
+}
+
+}  // namespace compact
+
+TEST(CompactDecimal, AgreesWithDecimalOnRoundingCases) {
+    // Ties, carries, 28- and 29-digit coefficients, signs of zero, exponents far apart.
+    const std::vector<std::pair<std::string, std::string>> pairs = {
+        {"9999999999999999999999999999", "1"},
+        {"1234567890123456789012345678", "0.5"},
+        {"1234567890123456789012345679", "0.5"},
+        {"1234567890123456789012345678", "0.50000000000000000001"},
+        {"1", "1E-1000"},
+        {"1", "-1E-28"},
+        {"1000", "3"},
+        {"50", "31"},
+        {"-1", "3"},
+        {"1.00", "2"},
+        {"-0", "-0"},
+        {"0", "-0"},
+        {"0.00", "7"},
+        {"-5", "5.0"},
+        {"12345678901234.5", "12345678901234.5"},
+        {"123456789012345678901234567890", "1"},
+        {"99999999999999999999999999995", "7"},
+        {"333.3333333333333333333333333", "3"},
+        {"0.9999999999999999999999999999", "1E-28"},
+        {"5E-1000020", "1E-10"},
+        {"9E+999990", "1E+10"},
+    };
+    compact::Tally tally;
+    for (const auto& [a, b] : pairs) {
+        for (std::int64_t places : {0, 2, 6, 27})
+            compact::check(d(a), d(b), places, tally);
+    }
+    // Spreading as the burn matrix does: (amount / days) × days, summed.
+    namespace s = quorvane::support;
+    EXPECT_EQ(
+        compact::shown(s::multiply(s::divide(compact::c(50), compact::c(31)), compact::c(31))),
+        "49.99999999999999999999999999");
+}
+
+TEST(CompactDecimal, AgreesWithDecimalOnRandomAmounts) {
+    std::mt19937_64 random(20241217);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    // Mostly amounts like a plan's (a few digits, cents), some of 28 to 38 digits.
+    auto amount = [&] {
+        int digits = pick(0, 3) == 0 ? pick(20, 38) : pick(1, 9);
+        std::string text = pick(0, 4) == 0 ? "-" : "";
+        for (int i = 0; i < digits; ++i)
+            text += static_cast<char>('0' + pick(i == 0 && digits > 1 ? 1 : 0, 9));
+        return Decimal::from_parts(text[0] == '-', mpz_class(text.substr(text[0] == '-'), 10),
+                                   pick(-30, 3));
+    };
+    compact::Tally tally;
+    for (int i = 0; i < 3000; ++i)
+        compact::check(amount(), amount(), pick(0, 8), tally);
+    // Sums of spread amounts, cell by cell, as a long matrix row collects them.
+    namespace s = quorvane::support;
+    for (int row = 0; row < 200; ++row) {
+        Decimal exact;
+        CompactDecimal routed{};
+        for (int k = 0; k < 20; ++k) {
+            Decimal total = amount();
+            Decimal days(pick(1, 400));
+            Decimal part(pick(1, 31));
+            exact += total / days * part;
+            routed = s::add(routed, s::multiply(s::divide(compact::c(total), compact::c(days)),
+                                                compact::c(part)));
+        }
+        EXPECT_EQ(compact::shown(routed), exact.to_string());
+    }
+    // Most operations on such amounts never need GMP.
+    EXPECT_GT(tally.native, tally.all * 3 / 4);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "cli/memory.hpp"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace quorvane::cli {
+
+namespace {
+
+// Heap reserved, and advised, in one piece at start.
+constexpr int RESERVED_HEAP = 256 << 20;
+// Allocations up to this size come from the heap instead of a mapping of their own (glibc's
+// largest setting), so that picture strips and large tables share the advised heap.
+constexpr int LARGEST_HEAP_CHUNK = 32 << 20;
+
+}  // namespace
+
+// On the virtual machines we measure on, the first touch of a 4 KiB page costs 25 to 35 us
+// (6 MiB of fresh memory: 38-52 ms in 4 KiB pages, 0.6-1.1 ms in 2 MiB pages). Side by side,
+// before and after this: a 10-task PNG 0.184 s and 0.110 s, the table CSV of 10 000 tasks
+// 0.379 s and 0.205 s, a 1000-task SVG 0.409 s and 0.267 s. Transparent huge pages are usually
+// given only to memory that asks for them (madvise mode), and glibc's own switch for that is
+// an environment variable read before main. So the heap is grown once by RESERVED_HEAP,
+// which costs address space and no memory, and that range is advised; glibc keeps it (no
+// trimming), so every later allocation up to that size lands in it.
+void back_heap_with_large_pages() {
+    if (mallopt(M_MMAP_THRESHOLD, LARGEST_HEAP_CHUNK) == 0 ||
+        mallopt(M_TOP_PAD, RESERVED_HEAP) == 0 || mallopt(M_TRIM_THRESHOLD, 2 * RESERVED_HEAP) == 0)
+        return;
+    // A block larger than any free space in the heap makes it grow by the pad now.
+    void* block = std::malloc(1 << 20);
+    if (block == nullptr)
+        return;
+    auto start = reinterpret_cast<std::uintptr_t>(block);
+    std::free(block);
+    auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    start &= ~(page - 1);
+    // The block came from the heap only when it lies below the program break.
+    if (start < end && end - start >= static_cast<std::uintptr_t>(RESERVED_HEAP))
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+}  // namespace quorvane::cli
