@@ -1,61 +1,17 @@
-// Mistakes in a plan that the reader accepts and the renderers draw without a word: typos in
-// keys, tasks without bars, dependencies the schedule leaves broken, duplicate ids, arrows to
-// nowhere, totals that vanish, crowded tick labels. Each finding says where it is by JSON path
-// and task name.
+// The checker's helpers beside its public functions (quorvane/check.hpp).
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "quorvane/models.hpp"
+#include "quorvane/check.hpp"
 
 namespace quorvane::check {
-
-struct Finding {
-    std::string where;  // tasks[3].children[1] "Frontend", style.major_tick, arrows[0], top level
-    std::string what;
-};
-
-// A plan read as rendering reads it, with what checking it found.
-struct CheckedPlan {
-    ChartConfig config;
-    std::vector<Finding> findings;
-};
-
-// What the command line hands the outputs, so that a check sees what they would see.
-struct CheckOptions {
-    std::string burn_field{};       // as given; empty: not given, "cost" is checked when used
-    std::string date_line{};        // as given; empty: none
-    std::string date_line_color{};  // as given; empty: not given
-    // Reads --date-line as the outputs do, in the plan's date format; may throw.
-    std::function<Date(const std::string& text, const std::string& date_format)> read_date_line{};
-};
-
-// Reads the file at `path` exactly as load_chart does (same failures, FileNotFoundError
-// included), then checks it.
-CheckedPlan check_file(const std::string& path, const CheckOptions& options = {});
 
 // Every date of a decoded description that the reader cannot read, in file order, each with
 // its JSON path: the read stops at the first one, this goes on.
 std::vector<Finding> unreadable_dates(const Json& data);
-
-// The findings of a decoded description `data` and the model read from it, in the order of
-// the file: top-level findings first, then by where they stand in the description.
-std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,
-                                const CheckOptions& options = {});
-
-// Findings of the compare matching, about the actual plan: tasks that match nothing although a
-// planned task has the same name, and tasks that share one compare key. `planned_name` names
-// the planned file in the messages. When `steps` is given, the keys built and the names looked
-// up are added to it.
-std::vector<Finding> check_matching(const ChartConfig& planned, const ChartConfig& actual,
-                                    const std::string& planned_name,
-                                    std::uint64_t* steps = nullptr);
-
-// "2 warnings", "1 warning", "no problems found".
-std::string summary(std::size_t findings);
 
 // Damerau (optimal string alignment) distance of two ASCII-lower-cased texts.
 std::size_t key_distance(std::string_view a, std::string_view b);

@@ -15,7 +15,6 @@
 namespace quorvane::detail {
 namespace {
 
-constexpr const char* HEADER_TEXT_COLOR = "#111111";
 constexpr double TASK_SHARE = 0.08;
 constexpr double NAME_SHARE = 0.24;
 constexpr double BUCKETS_SHARE = 0.68;
@@ -234,7 +233,7 @@ plot::Figure build_burn_table_figure(
         std::vector<plot::TableCell> row;
         for (const std::string& text : texts) {
             row.push_back(plot::TableCell{
-                .text = text, .fill = header_fill, .bold = true, .color = HEADER_TEXT_COLOR});
+                .text = text, .fill = header_fill, .bold = true, .color = TEXT_COLOR});
         }
         return row;
     };

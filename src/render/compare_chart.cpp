@@ -65,18 +65,8 @@ DateRange _compute_compare_date_range(const std::vector<CompareRow>& rows,
         take(row.planned);
         take(row.actual);
     }
-    if (!first_seen) {
-        Date today = support::today();
-        first_seen = today;
-        last_seen = support::add_days(today, 30);
-    }
-    std::optional<Date> given_start = earliest(planned.start, actual.start);
-    std::optional<Date> given_end = latest(planned.end, actual.end);
-    Date first = given_start ? *given_start : *first_seen;
-    Date last = given_end ? *given_end : *last_seen;
-    if (!(first < last))
-        return one_day_from(first);
-    return {first, last};
+    return chart_range(first_seen, last_seen, earliest(planned.start, actual.start),
+                       latest(planned.end, actual.end));
 }
 
 std::string _compare_row_label_text(const CompareRow& row, const ResolvedStyle& style) {
@@ -97,7 +87,7 @@ void _draw_compare_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Compa
                               .va = plot::VAlign::center,
                               .size = font.size,
                               .bold = font.bold,
-                              .color = LABEL_COLOR,
+                              .color = TEXT_COLOR,
                               .clip = plot::Clip::pane});
     if (row.is_removed())
         _draw_strike_line(label_pane, figure_width, x, y, label, font);

@@ -309,12 +309,11 @@ std::vector<CompareRow> _merge_compare_rows(const std::vector<Row>& planned_rows
 
 std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned, const ChartConfig& actual,
                                               int render_depth) {
-    if (render_depth < 0)
-        throw Error("render_depth must be >= 0");
+    require_render_depth(render_depth);
     std::vector<Row> planned_rows = _flatten(planned.tasks, planned.style, render_depth);
     std::vector<Row> actual_rows = _flatten(actual.tasks, actual.style, render_depth);
     if (planned_rows.empty() && actual_rows.empty())
-        throw Error("No tasks to render.");
+        fail_without_rows();
     return _merge_compare_rows(planned_rows, actual_rows);
 }
 

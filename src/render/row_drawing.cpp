@@ -28,7 +28,7 @@ void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row,
                               .va = plot::VAlign::center,
                               .size = style.font_size.get(),
                               .bold = row_label_bold(*row.task, row.depth, style),
-                              .color = LABEL_COLOR,
+                              .color = TEXT_COLOR,
                               .clip = plot::Clip::pane});
     if (row.task->milestone) {
         _draw_milestone(bar_pane, row, y, style);

@@ -9,10 +9,9 @@
 #include "quorvane/models.hpp"
 #include "render/rows.hpp"
 #include "render/style.hpp"
+#include "render/text.hpp"
 
 namespace quorvane::detail {
-
-inline constexpr const char* LABEL_COLOR = "#111111";
 
 // "1.  Design", "1.2  Build", or the bare name when numbering is off.
 std::string _row_label_text(const Row& row, const ResolvedStyle& style);

@@ -105,12 +105,20 @@ std::vector<Row> _flatten(const std::vector<Task>& tasks, const ResolvedStyle& s
     return rows;
 }
 
-std::vector<Row> _prepare_rows(const ChartConfig& config, int render_depth) {
+void require_render_depth(int render_depth) {
     if (render_depth < 0)
         throw Error("render_depth must be >= 0");
+}
+
+void fail_without_rows() {
+    throw Error("No tasks to render.");
+}
+
+std::vector<Row> _prepare_rows(const ChartConfig& config, int render_depth) {
+    require_render_depth(render_depth);
     auto rows = _flatten(config.tasks, config.style, render_depth);
     if (rows.empty())
-        throw Error("No tasks to render.");
+        fail_without_rows();
     return rows;
 }
 

@@ -67,6 +67,11 @@ void walk_outline(const std::vector<Task>& tasks, const ResolvedStyle& style, in
 std::vector<Row> _flatten(const std::vector<Task>& tasks, const ResolvedStyle& style,
                           int max_depth = 0);
 
+// Fails with "render_depth must be >= 0" for a negative depth.
+void require_render_depth(int render_depth);
+// Fails with "No tasks to render.": an output needs one row at least.
+[[noreturn]] void fail_without_rows();
+
 // Rows of the description down to render_depth (0: all); never empty.
 std::vector<Row> _prepare_rows(const ChartConfig& config, int render_depth);
 

@@ -21,7 +21,6 @@
 
 namespace quorvane::detail {
 
-inline constexpr const char* CELL_TEXT_COLOR = "#111111";
 // Cell texts start this share of the table's width inside their column.
 inline constexpr double CELL_TEXT_INSET = 0.014;
 
@@ -241,7 +240,7 @@ inline plot::Figure draw_table_sheet(const TableSheet& sheet, const ResolvedStyl
                                 .va = plot::VAlign::center,
                                 .size = sheet.font_size,
                                 .bold = row.bold[c],
-                                .color = CELL_TEXT_COLOR,
+                                .color = TEXT_COLOR,
                                 .line_spacing = 1.35,
                                 .clip = plot::Clip::rect,
                                 .clip_rect = {starts[c], y, starts[c] + fractions[c], y + units},

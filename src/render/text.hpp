@@ -10,6 +10,9 @@
 
 namespace quorvane::detail {
 
+// The colour of every text of labels and tables.
+inline constexpr const char* TEXT_COLOR = "#111111";
+
 using FontSetting = plot::FontSetting;
 
 // Width in inches of the text as drawn (see plot::text_width_in).

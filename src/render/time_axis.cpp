@@ -411,13 +411,15 @@ DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& c
         take(row.task->effective_start());
         take(row.task->effective_end());
     }
-    if (!earliest) {
-        Date today = support::today();
-        earliest = today;
-        latest = add_days(today, 30);
-    }
-    Date first = config.start ? *config.start : *earliest;
-    Date last = config.end ? *config.end : *latest;
+    return chart_range(earliest, latest, config.start, config.end);
+}
+
+DateRange chart_range(const std::optional<Date>& first_seen, const std::optional<Date>& last_seen,
+                      const std::optional<Date>& given_start,
+                      const std::optional<Date>& given_end) {
+    Date today = support::today();
+    Date first = given_start ? *given_start : first_seen ? *first_seen : today;
+    Date last = given_end ? *given_end : first_seen ? *last_seen : add_days(today, 30);
     if (!(first < last))
         return one_day_from(first);
     return {first, last};

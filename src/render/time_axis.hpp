@@ -60,6 +60,10 @@ struct DateRange {
 };
 // The dates the rows span, or the description's start/end, or today + 30 days.
 DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& config);
+// The range of a chart: the given start and end where there are some, else the first and last
+// dates seen, else today and 30 days on; a range that does not end after its start is one day.
+DateRange chart_range(const std::optional<Date>& first_seen, const std::optional<Date>& last_seen,
+                      const std::optional<Date>& given_start, const std::optional<Date>& given_end);
 // The day `first` and the next; on the last day of the calendar, the day before and it.
 DateRange one_day_from(const Date& first);
 

@@ -1,4 +1,5 @@
 // A program outside the project: builds a plan in code and draws it with the installed library.
+#include <quorvane/check.hpp>
 #include <quorvane/quorvane.hpp>
 
 #include <chrono>
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
         std::cerr << "error: " << e.what() << '\n';
         return 1;
     }
-    std::cout << "quorvane " << quorvane::VERSION << " drew " << argv[1] << '\n';
+    // A description checked as --check checks it: one key typo.
+    quorvane::Json data = quorvane::Json::parse(
+        R"({"tasks": [{"name": "Build", "start": "2025-03-03", "end": "2025-03-10", "colr": "red"}]})");
+    auto findings = quorvane::check::check_plan(data, quorvane::parse_chart(data));
+    std::cout << "quorvane " << quorvane::VERSION << " drew " << argv[1] << "; the check found "
+              << quorvane::check::summary(findings.size()) << '\n';
     return 0;
 }
