@@ -96,6 +96,44 @@ Decimal fit(bool negative, mpz_class coefficient, std::int64_t exponent) {
     return Decimal::from_parts(negative, std::move(rounded), exp_min);
 }
 
+// Fixed notation of a coefficient's digits (no sign, no leading zeros; "0" for zero) times ten
+// to `exponent`, with a thousands separator when asked.
+std::string fixed_notation(bool negative, std::string_view digits, std::int64_t exponent,
+                           bool thousands) {
+    std::string integer_part;
+    std::string_view fraction;
+    std::string padded;
+    if (exponent >= 0) {
+        integer_part = std::string(digits);
+        if (digits != "0")
+            integer_part.append(static_cast<std::size_t>(exponent), '0');
+    } else {
+        auto decimals = static_cast<std::size_t>(-exponent);
+        if (digits.size() <= decimals) {
+            padded.assign(decimals + 1 - digits.size(), '0');
+            padded += digits;
+            digits = padded;
+        }
+        integer_part = std::string(digits.substr(0, digits.size() - decimals));
+        fraction = digits.substr(digits.size() - decimals);
+    }
+    std::string out = negative ? "-" : "";
+    if (thousands) {
+        for (std::size_t i = 0; i < integer_part.size(); ++i) {
+            if (i > 0 && (integer_part.size() - i) % 3 == 0)
+                out += ',';
+            out += integer_part[i];
+        }
+    } else {
+        out += integer_part;
+    }
+    if (!fraction.empty()) {
+        out += '.';
+        out += fraction;
+    }
+    return out;
+}
+
 }  // namespace
 
 Decimal Decimal::from_parts(bool negative, mpz_class coefficient, std::int64_t exponent) {
@@ -311,32 +349,7 @@ std::string Decimal::to_fixed(bool thousands) const {
     if (exponent_ > EMAX || exponent_ < ETINY) {
         throw Error("cannot write " + brief(*this) + " in fixed notation");
     }
-    std::string digits = coefficient_.get_str();
-    std::string integer_part;
-    std::string fraction;
-    if (exponent_ >= 0) {
-        integer_part =
-            is_zero() ? "0" : digits + std::string(static_cast<std::size_t>(exponent_), '0');
-    } else {
-        auto decimals = static_cast<std::size_t>(-exponent_);
-        if (digits.size() <= decimals)
-            digits.insert(0, decimals + 1 - digits.size(), '0');
-        integer_part = digits.substr(0, digits.size() - decimals);
-        fraction = digits.substr(digits.size() - decimals);
-    }
-    std::string out = is_negative() ? "-" : "";
-    if (thousands) {
-        for (std::size_t i = 0; i < integer_part.size(); ++i) {
-            if (i > 0 && (integer_part.size() - i) % 3 == 0)
-                out += ',';
-            out += integer_part[i];
-        }
-    } else {
-        out += integer_part;
-    }
-    if (!fraction.empty())
-        out += '.' + fraction;
-    return out;
+    return fixed_notation(is_negative(), coefficient_.get_str(), exponent_, thousands);
 }
 
 std::string Decimal::to_string() const {
@@ -595,40 +608,9 @@ std::string to_fixed(const CompactDecimal& value, bool thousands) {
     } while (rest != 0);
     if (at == end)
         *--at = '0';
-    std::string_view digits(at, static_cast<std::size_t>(end - at));
-
-    std::string integer_part;
-    std::string_view fraction;
-    std::string padded;
-    if (value.exponent >= 0) {
-        integer_part = value.is_zero() ? std::string("0") : std::string(digits);
-        if (!value.is_zero())
-            integer_part.append(static_cast<std::size_t>(value.exponent), '0');
-    } else {
-        auto decimals = static_cast<std::size_t>(-value.exponent);
-        if (digits.size() <= decimals) {
-            padded.assign(decimals + 1 - digits.size(), '0');
-            padded += digits;
-            digits = padded;
-        }
-        integer_part = digits.substr(0, digits.size() - decimals);
-        fraction = digits.substr(digits.size() - decimals);
-    }
-    std::string out = value.is_negative() ? "-" : "";
-    if (thousands) {
-        for (std::size_t i = 0; i < integer_part.size(); ++i) {
-            if (i > 0 && (integer_part.size() - i) % 3 == 0)
-                out += ',';
-            out += integer_part[i];
-        }
-    } else {
-        out += integer_part;
-    }
-    if (!fraction.empty()) {
-        out += '.';
-        out += fraction;
-    }
-    return out;
+    return fixed_notation(value.is_negative(),
+                          std::string_view(at, static_cast<std::size_t>(end - at)), value.exponent,
+                          thousands);
 }
 
 }  // namespace quorvane::support

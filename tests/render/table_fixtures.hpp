@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "errors.hpp"
 #include "quorvane/quorvane.hpp"
 #include "render/rows.hpp"
 #include "render/table_columns.hpp"
@@ -31,17 +32,6 @@ inline std::vector<std::string> column_cells(const std::vector<detail::Row>& row
     for (const detail::Row& row : rows)
         cells.push_back(detail::_row_table_cell(row, column));
     return cells;
-}
-
-// Runs `call`, expecting it to throw quorvane::Error with exactly `message`.
-template <class F>
-void expect_error(F&& call, const std::string& message) {
-    try {
-        call();
-        ADD_FAILURE() << "no error; expected: " << message;
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), message);
-    }
 }
 
 }  // namespace quorvane::testing

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "message.hpp"
+#include "errors.hpp"
 #include "plan_helpers.hpp"
 #include "quorvane/quorvane.hpp"
 #include "support/calendar.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "message.hpp"
+#include "errors.hpp"
 #include "plan_helpers.hpp"
 
 #include <string>

@@ -1,5 +1,7 @@
-// The message of the quorvane::Error that a call throws, so that tests pin exact wording.
+// The message of a failure, so that tests pin exact wording.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -16,6 +18,12 @@ std::string error_of(F&& call) {
         return e.what();
     }
     return "(no error)";
+}
+
+// Runs `call`, expecting it to throw quorvane::Error with exactly `message`.
+template <class F>
+void expect_error(F&& call, const std::string& message) {
+    EXPECT_EQ(error_of(call), message);
 }
 
 }  // namespace quorvane::testing
