@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/command.hpp"
+#include "cli/options.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,61 +91,23 @@ std::string squeeze(const std::string& text) {
 
 // --- help, version, usage errors ---
 
+// Every option of the table, with its sentence, reaches --help as the command prints it.
 TEST_F(Cli, HelpListsDescriptionExamplesAndEveryOption) {
-    const std::string description =
-        "Generate a Gantt chart or task table image from a JSON description.\n"
-        "\n"
-        "Examples:\n"
-        "  quorvane project.json chart.png\n"
-        "  quorvane -t project.json task-table.png\n"
-        "  quorvane --burn project.json burn.png --burn-field cost --burn-period month "
-        "--burn-group 0\n"
-        "  quorvane --burn-table project.json burn-table.csv --burn-field cost --burn-period "
-        "year --burn-group 0\n"
-        "  quorvane project-agreed.json compare.png --compare project-actual.json\n";
-    const char* entries[][2] = {
-        {"input", "Path to the JSON chart description file"},
-        {"output", "Output image path (e.g. chart.png, chart.pdf)"},
-        {"--compare",
-         "Optional second JSON input for compare mode. The first input is treated as the "
-         "planned/agreed baseline and the --compare file is treated as the updated/actual "
-         "state"},
-        {"--dpi", "Image resolution in DPI (default: 150, raster formats only)"},
-        {"--renderdepth",
-         "Maximum nesting depth to render: 0 renders all levels, 1 renders only top-level "
-         "tasks, 2 includes one level of children, and so on"},
-        {"--table", "Render a task table instead of a Gantt chart"},
-        {"--burn", "Render a funded burn chart from a numeric task field"},
-        {"--burn-table", "Render a funded burn matrix table with time buckets as columns"},
-        {"--burn-field", "Numeric task field to use for burn output (default: cost)"},
-        {"--burn-period",
-         "Burn reporting period: day, week, month, quarter, or year (default: month)"},
-        {"--burn-group",
-         "Burn grouping: total, leaf, or a non-negative depth integer where 0 is top-level "
-         "(default: 0)"},
-        {"--burn-display-factor",
-         "Display-only numeric multiplier applied once to burn output values (default: 1)"},
-        {"--date-line",
-         "Optional single vertical line date for chart output, using the input dateformat or "
-         "the special values 'today' and 'status' (the plan's status_date)"},
-        {"--date-line-color", "Color for --date-line (default: #C00000)"},
-        {"--critical-path",
-         "Outline the critical tasks and their links and draw each other task's float (Gantt "
-         "chart output only)"},
-        {"--milestones-only", "When used with --table, render only milestone rows"},
-        {"--no-milestones", "When used with --table, exclude milestone rows"},
-    };
+    std::vector<quorvane::cli::OptionSpec> listed = quorvane::cli::positionals();
+    for (const quorvane::cli::OptionSpec& option : quorvane::cli::options())
+        listed.push_back(option);
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"-h"}, {"--help"}, {"missing.json", "out.png", "--help"}}) {
         Result r = run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.rfind("usage: quorvane", 0), 0u) << r.out;
-        EXPECT_NE(r.out.find(description), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(quorvane::cli::DESCRIPTION), std::string::npos) << r.out;
         std::string flat = squeeze(r.out);
-        for (const auto& [name, help] : entries) {
-            EXPECT_NE(flat.find(name), std::string::npos) << name;
-            EXPECT_NE(flat.find(help), std::string::npos) << help;
+        for (const quorvane::cli::OptionSpec& option : listed) {
+            std::string longest = option.flags.substr(option.flags.rfind(',') + 1);
+            EXPECT_NE(flat.find(longest), std::string::npos) << longest;
+            EXPECT_NE(flat.find(squeeze(option.help)), std::string::npos) << option.help;
         }
         for (const char* short_name : {" -c", " -r", " -h"}) {
             EXPECT_NE(flat.find(short_name), std::string::npos) << short_name;
