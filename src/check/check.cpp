@@ -822,8 +822,10 @@ class Checker {
     void check_unread_amounts() {
         std::vector<std::pair<std::string, std::string>> fields;  // field and its users
         for (const auto& [field, use] : sum_uses_) {
+            // Named again: clang does not capture a structured binding in a lambda.
+            const std::string& name = field;
             auto known = std::find_if(fields.begin(), fields.end(),
-                                      [&](const auto& f) { return f.first == field; });
+                                      [&](const auto& f) { return f.first == name; });
             if (known == fields.end())
                 fields.emplace_back(field, use);
             else if (known->second.find(use) == std::string::npos)
