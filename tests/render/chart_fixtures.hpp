@@ -7,12 +7,27 @@
 
 #include "plot/figure.hpp"
 #include "quorvane/quorvane.hpp"
+#include "render/chart.hpp"
 #include "support/calendar.hpp"
 
 namespace quorvane::testing {
 
 inline ChartConfig plan(const std::string& json_text) {
     return parse_chart(Json::parse(json_text));
+}
+
+// A plan and its chart, built without saving; panes 0 and 1 are the labels and the bars.
+struct Built {
+    ChartConfig config;
+    plot::Figure figure;
+    const plot::Pane& labels() const { return figure.panes.at(0); }
+    const plot::Pane& bars() const { return figure.panes.at(1); }
+};
+
+inline Built build(const std::string& json, const ChartOptions& options = {}) {
+    Built b{plan(json), {}};
+    b.figure = detail::build_chart_figure(b.config, options);
+    return b;
 }
 
 inline Date date(int y, unsigned m, unsigned d) {

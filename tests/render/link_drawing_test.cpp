@@ -13,6 +13,8 @@ namespace quorvane::detail {
 namespace {
 
 using quorvane::testing::artists_of;
+using quorvane::testing::build;
+using quorvane::testing::Built;
 using quorvane::testing::day;
 using quorvane::testing::plan;
 
@@ -26,18 +28,6 @@ std::string linked_plan(const std::string& style) {
         {"id": "d", "name": "D", "after": [{"task": "b", "type": "FF"}], "duration": "1d"},
         {"name": "E", "start": "2025-01-06", "duration": "3d"},
         {"name": "M", "milestone": true, "after": ["b", "d"]}]})";
-}
-
-struct Built {
-    ChartConfig config;
-    plot::Figure figure;
-    const plot::Pane& bars() const { return figure.panes.at(1); }
-};
-
-Built build(const std::string& json, const ChartOptions& options = {}) {
-    Built b{plan(json), {}};
-    b.figure = build_chart_figure(b.config, options);
-    return b;
 }
 
 double points_to_days(const plot::Figure& figure) {

@@ -16,20 +16,10 @@ namespace quorvane::detail {
 namespace {
 
 using quorvane::testing::artists_of;
+using quorvane::testing::build;
+using quorvane::testing::Built;
 using quorvane::testing::day;
 using quorvane::testing::plan;
-
-struct Built {
-    ChartConfig config;
-    plot::Figure figure;
-    const plot::Pane& bars() const { return figure.panes.at(1); }
-};
-
-Built build(const std::string& json, const ChartOptions& options = {}) {
-    Built b{plan(json), {}};
-    b.figure = build_chart_figure(b.config, options);
-    return b;
-}
 
 std::vector<plot::RoundedBox> bars_of(const plot::Pane& pane) {
     return artists_of<plot::RoundedBox>(pane);
