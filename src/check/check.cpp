@@ -208,7 +208,7 @@ class Checker {
         if (config_.start || config_.end) {
             try {
                 std::vector<Row> rows = detail::_prepare_rows(config_, 0);
-                detail::TimeScale scale = chart_scale(rows);
+                const detail::TimeScale& scale = chart_scale(rows).scale;
                 drawn_ = detail::DateRange{scale.start, scale.end};
             } catch (const std::exception&) {
                 // The outputs fail: check_rendering says why.
@@ -806,7 +806,7 @@ class Checker {
         }
         std::optional<detail::DateRange> range;
         try {
-            detail::TimeScale scale = chart_scale(rows);
+            const detail::TimeScale& scale = chart_scale(rows).scale;
             range = detail::DateRange{scale.start, scale.end};
         } catch (const std::exception&) {
             return;  // the chart fails: said elsewhere
@@ -995,8 +995,15 @@ class Checker {
         }
     }
 
-    // The chart's time scale; the row labels are measured only for an "auto" tick setting.
-    detail::TimeScale chart_scale(const std::vector<Row>& rows) const {
+    // The chart's time scale and, for an "auto" tick setting, the bar pane's width (0
+    // otherwise): the row labels are measured for it once per check, whoever asks first.
+    struct ChartScale {
+        detail::TimeScale scale;
+        double bar_width_in;
+    };
+    const ChartScale& chart_scale(const std::vector<Row>& rows) {
+        if (chart_scale_)
+            return *chart_scale_;
         const detail::ResolvedStyle style(config_.style);
         detail::DateRange range = detail::_compute_date_range(rows, config_);
         double bar_width_in = 0;
@@ -1006,7 +1013,8 @@ class Checker {
                                             detail::chart_label_lines(rows, style), style, width)
                                             .label_fraction);
         }
-        return detail::time_scale(range, style, bar_width_in);
+        chart_scale_ = ChartScale{detail::time_scale(range, style, bar_width_in), bar_width_in};
+        return *chart_scale_;
     }
 
     // Tick labels the chart would thin out. The layout decides, as it does for the chart; the
@@ -1016,20 +1024,22 @@ class Checker {
     void check_ticks(const std::vector<Row>& rows) {
         const detail::ResolvedStyle style(config_.style);
         try {
-            detail::DateRange range = detail::_compute_date_range(rows, config_);
-            if (!detail::ticks_are_automatic(range, style)) {
-                detail::TimeScale scale = detail::time_scale(range, style, 0);
-                double width = style.width.get();
-                double narrowest =
-                    width *
-                    (1 - detail::label_layout_for_width(width, style, width).label_fraction);
-                if (!thinned(detail::axis_ticks(scale, style, narrowest)))
-                    return;
+            const ChartScale& chart = chart_scale(rows);
+            if (chart.scale.automatic) {
+                // Chosen so that its labels fit; the axis is still built for what fails there.
+                detail::axis_ticks(chart.scale, style, chart.bar_width_in);
+                return;
             }
+            double width = style.width.get();
+            double narrowest =
+                width * (1 - detail::label_layout_for_width(width, style, width).label_fraction);
+            if (!thinned(detail::axis_ticks(chart.scale, style, narrowest)))
+                return;
+            detail::DateRange range = detail::_compute_date_range(rows, config_);
             detail::ChartLayout layout =
                 detail::lay_out_chart(style, detail::chart_label_lines(rows, style), config_.title,
                                       [&] { return range; });
-            if (layout.scale.automatic || !thinned(layout.ticks))
+            if (!thinned(layout.ticks))
                 return;
             add(support::truthy(style.major_tick) ? "style.major_tick" : "style",
                 thinning_text(layout, style));
@@ -1084,7 +1094,8 @@ class Checker {
     std::unordered_map<std::string, std::vector<std::size_t>> id_uses_;  // sites by id key
     std::vector<const std::string*> id_order_;  // the id keys in order of first use
     std::unordered_set<std::string> column_fields_;
-    std::optional<detail::DateRange> drawn_;  // the chart's dates, when the plan fixes some
+    std::optional<detail::DateRange> drawn_;
+    std::optional<ChartScale> chart_scale_;  // the chart's dates, when the plan fixes some
     std::unordered_map<std::string, std::optional<std::string_view>> near_task_key_;
     std::vector<Finding> findings_;
 };
