@@ -920,7 +920,7 @@ class Checker {
         // Positions in the raw list; the default columns have none and carry no totals.
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const ColumnRecord& column = columns[c];
-            if (detail::is_text_column(column.field))
+            if (detail::is_text_column(column.kind()))
                 continue;
             std::string where =
                 "style.table_columns[" + std::to_string(c) + "] " + json_text(column.field);
@@ -946,7 +946,7 @@ class Checker {
     void check_rollup(const ColumnRecord& column, const std::string& where) {
         for (const Site& site : sites_) {
             std::vector<detail::NumericFormat> formats;
-            detail::FieldValue own = detail::_task_field_value(*site.task, column.field);
+            detail::FieldValue own = detail::column_value(*site.task, column);
             if (const Json* raw = std::get_if<Json>(&own)) {
                 if (auto value = detail::_parse_numeric_table_value(*raw))
                     formats.push_back(value->format());

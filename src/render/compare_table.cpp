@@ -52,7 +52,7 @@ bool _has_table_value(const FieldValue& value) {
 
 std::optional<ColumnValue> _compare_table_numeric_value(const CompareRow& row,
                                                         const ColumnRecord& column) {
-    if (is_text_column(column.field))
+    if (is_text_column(column.kind()))
         return std::nullopt;
     if (row.actual) {
         if (auto value = _task_table_numeric_value(*row.actual->task, column))
@@ -64,22 +64,26 @@ std::optional<ColumnValue> _compare_table_numeric_value(const CompareRow& row,
 }
 
 std::string _compare_row_table_cell(const CompareRow& row, const ColumnRecord& column) {
-    if (column.field == "task")
-        return outline_label(row.number);
-    if (column.field == "name")
-        return _compare_display_name(row);
-    if (column.field == "description")
-        return row.description();
-    if (column.field == "offset")
-        return _format_compare_offset(row);
-    if (auto cell = compare_status_cell(row, column.field))
+    switch (column.kind()) {
+        case ColumnKind::outline:
+            return outline_label(row.number);
+        case ColumnKind::name:
+            return _compare_display_name(row);
+        case ColumnKind::description:
+            return row.description();
+        case ColumnKind::offset:
+            return _format_compare_offset(row);
+        default:
+            break;
+    }
+    if (auto cell = compare_status_cell(row, column))
         return *cell;
     if (auto value = _compare_table_numeric_value(row, column))
         return _display_numeric_table_value(*value, column);
     std::vector<FieldValue> values;
     for (const std::optional<Row>& side : {row.actual, row.planned}) {
         if (side)
-            values.push_back(_task_field_value(*side->task, column.field));
+            values.push_back(column_value(*side->task, column));
     }
     for (const FieldValue& value : values) {
         if (_has_table_value(value))

@@ -3,9 +3,9 @@
 namespace quorvane::detail {
 
 std::size_t _table_footer_label_index(const std::vector<ColumnRecord>& columns) {
-    for (const char* field : {"name", "description", "task"}) {
+    for (ColumnKind kind : {ColumnKind::name, ColumnKind::description, ColumnKind::outline}) {
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (columns[c].field == field)
+            if (columns[c].kind() == kind)
                 return c;
         }
     }

@@ -1,17 +1,11 @@
 #include "render/status_columns.hpp"
 
-#include <array>
-#include <string_view>
-
 #include "render/compare_table.hpp"
 #include "schedule/progress.hpp"
 #include "support/calendar.hpp"
 
 namespace quorvane::detail {
 namespace {
-
-constexpr std::array<std::string_view, 4> COMPARE_FIELDS = {"planned_start", "planned_end",
-                                                            "start_slip", "end_slip"};
 
 bool has_own_field(const std::optional<Row>& side, const std::string& field) {
     return side && side->task->fields.contains(field);
@@ -29,39 +23,46 @@ std::string slip_cell(const std::optional<Date>& planned, const std::optional<Da
 
 }  // namespace
 
-FieldValue status_value(const Task& task, const std::string& field) {
-    if (field == "percent_complete") {
-        const auto& progress = schedule::progress_of(task);
-        if (progress)
-            return Json(schedule::percent_text(*progress));
-        return std::monostate{};
-    }
-    if (field == "finish" && task.status.finish)
+FieldValue percent_complete_value(const Task& task) {
+    const auto& progress = schedule::progress_of(task);
+    if (progress)
+        return Json(schedule::percent_text(*progress));
+    return std::monostate{};
+}
+
+FieldValue finish_value(const Task& task) {
+    if (task.status.finish)
         return *task.status.finish;
     return std::monostate{};
 }
 
-bool is_status_text(const Task& task, const std::string& field) {
-    return field == "percent_complete" && !task.fields.contains(field);
+std::string planned_start_cell(const Task* planned, const Task*) {
+    return planned ? date_cell(planned->effective_start()) : "";
 }
 
-std::optional<std::string> compare_status_cell(const CompareRow& row, const std::string& field) {
-    bool ours = false;
-    for (std::string_view name : COMPARE_FIELDS)
-        ours = ours || field == name;
-    if (!ours || has_own_field(row.actual, field) || has_own_field(row.planned, field))
-        return std::nullopt;
-    const Task* planned = row.planned ? row.planned->task : nullptr;
-    const Task* actual = row.actual ? row.actual->task : nullptr;
-    if (field == "planned_start")
-        return planned ? date_cell(planned->effective_start()) : "";
-    if (field == "planned_end")
-        return planned ? date_cell(planned->effective_end()) : "";
+std::string planned_end_cell(const Task* planned, const Task*) {
+    return planned ? date_cell(planned->effective_end()) : "";
+}
+
+// Added and removed rows have nothing to slip against.
+std::string start_slip_cell(const Task* planned, const Task* actual) {
     if (!planned || !actual)
-        return "";  // added and removed rows have nothing to slip against
-    if (field == "start_slip")
-        return slip_cell(planned->effective_start(), actual->effective_start());
+        return "";
+    return slip_cell(planned->effective_start(), actual->effective_start());
+}
+
+std::string end_slip_cell(const Task* planned, const Task* actual) {
+    if (!planned || !actual)
+        return "";
     return slip_cell(planned->effective_end(), actual->effective_end());
+}
+
+std::optional<std::string> compare_status_cell(const CompareRow& row, const ColumnRecord& column) {
+    if (column.kind() != ColumnKind::compare || has_own_field(row.actual, column.field) ||
+        has_own_field(row.planned, column.field))
+        return std::nullopt;
+    return column.def->compare_cell(row.planned ? row.planned->task : nullptr,
+                                    row.actual ? row.actual->task : nullptr);
 }
 
 }  // namespace quorvane::detail

@@ -1,5 +1,6 @@
 // The computed columns of a status report: percent_complete and finish on every table, and
-// planned_start, planned_end, start_slip and end_slip on compare tables.
+// planned_start, planned_end, start_slip and end_slip on compare tables. The column table
+// (table_columns.cpp) names them; here is what they show.
 #pragma once
 
 #include <optional>
@@ -11,17 +12,20 @@
 
 namespace quorvane::detail {
 
-// percent_complete ("40%", rolled up for parents; fails on a progress that cannot be read)
-// and finish (the last working day); nothing for any other field.
-FieldValue status_value(const Task& task, const std::string& field);
+// "40%", rolled up for parents; fails on a progress that cannot be read.
+FieldValue percent_complete_value(const Task& task);
+// The last working day.
+FieldValue finish_value(const Task& task);
 
-// True where a cell shows the computed percent_complete: a text as it is ("40%"), never
-// read as an amount and written again.
-bool is_status_text(const Task& task, const std::string& field);
+// The planned dates, and the shift from the planned to the actual date written like the
+// Offset column; empty where a side is missing.
+std::string planned_start_cell(const Task* planned, const Task* actual);
+std::string planned_end_cell(const Task* planned, const Task* actual);
+std::string start_slip_cell(const Task* planned, const Task* actual);
+std::string end_slip_cell(const Task* planned, const Task* actual);
 
-// The cell of a compare column that sets the two plans side by side: the planned dates, and
-// the shift from the planned to the actual date written like the Offset column. Nothing for
-// other fields, or when a task of the row has its own field of that name.
-std::optional<std::string> compare_status_cell(const CompareRow& row, const std::string& field);
+// The cell of a compare column that sets the two plans side by side. Nothing for other
+// columns, or when a task of the row has its own field of that name.
+std::optional<std::string> compare_status_cell(const CompareRow& row, const ColumnRecord& column);
 
 }  // namespace quorvane::detail

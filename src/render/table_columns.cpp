@@ -14,41 +14,26 @@
 namespace quorvane::detail {
 namespace {
 
-constexpr std::array<std::pair<const char*, const char*>, 11> DEFAULT_TITLES = {{
-    {"task", "Task"},
-    {"name", "Name"},
-    {"description", "Description"},
-    {"id", "ID"},
-    {"not_before", "Not Before"},
-    {"effective_start", "Effective Start"},
-    {"effective_end", "Effective End"},
-    {"milestone_date", "Date"},
-    {"date", "Date"},
-    {"offset", "Offset"},
-    {"percent_complete", "% Complete"},
-}};
-
 ColumnRecord text_entry(const std::string& raw) {
     std::string field = support::strip(raw);
     if (field.empty())
         throw Error("style.table_columns cannot contain blank field names");
-    return ColumnRecord{.field = field, .title = _default_table_title(field)};
+    return make_column(field);
 }
 
 ColumnRecord object_entry(const Json& entry) {
-    ColumnRecord column;
     auto member = [&](const char* key) -> const Json* {
         auto found = entry.find(key);
         return found == entry.end() ? nullptr : &*found;
     };
     const Json* field = member("field");
-    column.field = support::strip(field != nullptr ? support::text_form(*field) : "");
+    ColumnRecord column =
+        make_column(support::strip(field != nullptr ? support::text_form(*field) : ""));
     if (column.field.empty()) {
         throw Error("style.table_columns object entries require a non-empty 'field'");
     }
-    const Json* title = member("title");
-    column.title =
-        title != nullptr ? support::text_form(*title) : _default_table_title(column.field);
+    if (const Json* title = member("title"))
+        column.title = support::text_form(*title);
     if (const Json* rollup = member("rollup")) {
         if (rollup->is_boolean() && rollup->get<bool>()) {
             column.rollup = RollupKind::sum;
@@ -87,31 +72,108 @@ FieldValue of_json(const Json& value) {
     return value;
 }
 
-// The columns that the links and deadlines compute; a task's own field of the same name wins.
-FieldValue analysis_value(const Task& task, const std::string& field) {
-    const TaskAnalysis& a = task.analysis;
-    if (field == "early_start")
-        return of_date(a.early_start);
-    if (field == "early_finish")
-        return of_date(a.early_finish);
-    if (field == "late_start")
-        return of_date(a.late_start);
-    if (field == "late_finish")
-        return of_date(a.late_finish);
-    if (field == "total_float")
-        return a.total_float ? FieldValue(Json(*a.total_float)) : std::monostate{};
-    if (field == "free_float")
-        return a.free_float ? FieldValue(Json(*a.free_float)) : std::monostate{};
-    if (field == "critical")
-        return a.total_float ? FieldValue(Json(a.critical)) : std::monostate{};
-    return status_value(task, field);
-}
-
 template <class T>
 FieldValue of_optional(const std::optional<T>& value) {
     if (value)
         return Json(*value);
     return std::monostate{};
+}
+
+FieldValue float_value(const std::optional<std::int64_t>& days) {
+    return days ? FieldValue(Json(*days)) : std::monostate{};
+}
+
+using K = ColumnKind;
+
+// Every column with a meaning of its own; any other name reads the task's extra field.
+const ColumnDef COLUMNS[] = {
+    {"task", K::outline, "Task"},
+    {"name", K::name, "Name", [](const Task& t) -> FieldValue { return Json(t.name); }},
+    {"description", K::description, "Description",
+     [](const Task& t) -> FieldValue { return Json(t.description); }},
+    {"offset", K::offset, "Offset"},
+    {"date", K::record, "Date", [](const Task& t) { return of_date(t.milestone_date); }},
+    {"milestone_date", K::record, "Date", [](const Task& t) { return of_date(t.milestone_date); }},
+    {"id", K::record, "ID", [](const Task& t) { return of_json(t.id); }},
+    {"start", K::record, "", [](const Task& t) { return of_date(t.start); }},
+    {"end", K::record, "", [](const Task& t) { return of_date(t.end); }},
+    {"color", K::record, "", [](const Task& t) { return of_json(t.color); }},
+    {"milestone", K::record, "", [](const Task& t) -> FieldValue { return Json(t.milestone); }},
+    {"children", K::record, "", [](const Task& t) -> FieldValue { return &t.children; }},
+    {"not_before", K::record, "Not Before", [](const Task& t) { return of_json(t.not_before); }},
+    {"duration_spec", K::record, "", [](const Task& t) { return of_optional(t.duration_spec); }},
+    {"marker_size", K::record, "", [](const Task& t) { return of_optional(t.marker_size); }},
+    {"marker", K::record, "", [](const Task& t) { return of_optional(t.marker); }},
+    {"bold", K::record, "", [](const Task& t) -> FieldValue { return Json(t.bold); }},
+    {"fields", K::record, "", [](const Task& t) -> FieldValue { return t.fields; }},
+    {"effective_start", K::record, "Effective Start",
+     [](const Task& t) { return of_date(t.effective_start()); }},
+    {"effective_end", K::record, "Effective End",
+     [](const Task& t) { return of_date(t.effective_end()); }},
+    {"is_parent", K::record, "", [](const Task& t) -> FieldValue { return Json(t.is_parent()); }},
+    {"working_days", K::computed, "", [](const Task& t) { return of_optional(t.working_days); }},
+    {"early_start", K::computed, "", [](const Task& t) { return of_date(t.analysis.early_start); }},
+    {"early_finish", K::computed, "",
+     [](const Task& t) { return of_date(t.analysis.early_finish); }},
+    {"late_start", K::computed, "", [](const Task& t) { return of_date(t.analysis.late_start); }},
+    {"late_finish", K::computed, "", [](const Task& t) { return of_date(t.analysis.late_finish); }},
+    {"total_float", K::computed, "",
+     [](const Task& t) { return float_value(t.analysis.total_float); }},
+    {"free_float", K::computed, "",
+     [](const Task& t) { return float_value(t.analysis.free_float); }},
+    {"critical", K::computed, "",
+     [](const Task& t) -> FieldValue {
+         return t.analysis.total_float ? FieldValue(Json(t.analysis.critical)) : std::monostate{};
+     }},
+    {"finish", K::computed, "", finish_value},
+    {"percent_complete", K::status_text, "% Complete", percent_complete_value},
+    {"planned_start", K::compare, "", nullptr, planned_start_cell},
+    {"planned_end", K::compare, "", nullptr, planned_end_cell},
+    {"start_slip", K::compare, "", nullptr, start_slip_cell},
+    {"end_slip", K::compare, "", nullptr, end_slip_cell},
+};
+
+// A record's member, else the task's own field, else the computed value.
+FieldValue field_value(const Task& task, const ColumnDef* def, const std::string& field) {
+    ColumnKind kind = def != nullptr ? def->kind : ColumnKind::extra;
+    bool record =
+        kind == ColumnKind::record || kind == ColumnKind::name || kind == ColumnKind::description;
+    if (record)
+        return def->task_value(task);
+    auto found = task.fields.find(field);
+    if (found != task.fields.end())
+        return of_json(*found);
+    if (def != nullptr && def->task_value != nullptr)
+        return def->task_value(task);
+    return std::monostate{};
+}
+
+std::optional<RollupValue> rollup_value(const Task& task, const ColumnDef* def,
+                                        const std::string& field) {
+    support::Decimal sum;
+    std::vector<NumericFormat> formats;
+    FieldValue own = field_value(task, def, field);
+    if (const auto* json = std::get_if<Json>(&own)) {
+        if (auto value = _parse_numeric_table_value(*json)) {
+            sum += _readable_amount(*value, task, field).amount;
+            formats.push_back(value->format());
+        }
+    }
+    for (const Task& child : task.children) {
+        if (auto value = rollup_value(child, def, field)) {
+            sum += value->amount;
+            formats.push_back(value->spec);
+        }
+    }
+    auto merged = _merge_numeric_specs(formats);
+    if (!merged)
+        return std::nullopt;
+    return RollupValue{sum, *merged};
+}
+
+// A computed percentage is shown as written ("40%"), never read as an amount.
+bool shows_status_text(const Task& task, const ColumnRecord& column) {
+    return column.kind() == ColumnKind::status_text && !task.fields.contains(column.field);
 }
 
 }  // namespace
@@ -128,18 +190,32 @@ const support::Decimal& amount_of(const ColumnValue& value) {
     return std::get<NumericValue>(value).amount;
 }
 
-bool is_text_column(const std::string& field) {
-    return field == "task" || field == "name" || field == "description" || field == "offset";
+bool is_text_column(ColumnKind kind) {
+    return kind == ColumnKind::outline || kind == ColumnKind::name ||
+           kind == ColumnKind::description || kind == ColumnKind::offset;
+}
+
+const ColumnDef* find_column(std::string_view field) {
+    for (const ColumnDef& def : COLUMNS) {
+        if (def.field == field)
+            return &def;
+    }
+    return nullptr;
 }
 
 std::string _default_table_title(const std::string& field) {
-    for (const auto& [key, title] : DEFAULT_TITLES) {
-        if (field == key)
-            return title;
-    }
+    const ColumnDef* def = find_column(field);
+    if (def != nullptr && !def->title.empty())
+        return std::string(def->title);
     std::string spaced = field;
     std::replace(spaced.begin(), spaced.end(), '_', ' ');
     return support::title_case(spaced);
+}
+
+ColumnRecord make_column(std::string field) {
+    std::string title = _default_table_title(field);
+    const ColumnDef* def = find_column(field);
+    return ColumnRecord{.field = std::move(field), .title = std::move(title), .def = def};
 }
 
 std::vector<ColumnRecord> _resolve_table_columns(const ResolvedStyle& style, bool include_offset) {
@@ -158,57 +234,20 @@ std::vector<ColumnRecord> _resolve_table_columns(const ResolvedStyle& style, boo
             throw Error("style.table_columns entries must be strings or objects with 'field'");
         }
     }
-    if (include_offset && std::none_of(columns.begin(), columns.end(),
-                                       [](const ColumnRecord& c) { return c.field == "offset"; })) {
-        columns.push_back(ColumnRecord{.field = "offset", .title = "Offset"});
+    if (include_offset && std::none_of(columns.begin(), columns.end(), [](const ColumnRecord& c) {
+            return c.kind() == ColumnKind::offset;
+        })) {
+        columns.push_back(make_column("offset"));
     }
     return columns;
 }
 
 FieldValue _task_field_value(const Task& task, const std::string& field) {
-    if (field == "date" || field == "milestone_date")
-        return of_date(task.milestone_date);
-    if (field == "name")
-        return Json(task.name);
-    if (field == "description")
-        return Json(task.description);
-    if (field == "id")
-        return of_json(task.id);
-    if (field == "start")
-        return of_date(task.start);
-    if (field == "end")
-        return of_date(task.end);
-    if (field == "color")
-        return of_json(task.color);
-    if (field == "milestone")
-        return Json(task.milestone);
-    if (field == "children")
-        return &task.children;
-    if (field == "not_before")
-        return of_json(task.not_before);
-    if (field == "duration_spec")
-        return of_optional(task.duration_spec);
-    if (field == "marker_size")
-        return of_optional(task.marker_size);
-    if (field == "marker")
-        return of_optional(task.marker);
-    if (field == "bold")
-        return Json(task.bold);
-    if (field == "fields")
-        return task.fields;
-    if (field == "effective_start")
-        return of_date(task.effective_start());
-    if (field == "effective_end")
-        return of_date(task.effective_end());
-    if (field == "is_parent")
-        return Json(task.is_parent());
-    auto found = task.fields.find(field);
-    if (found != task.fields.end())
-        return of_json(*found);
-    // Computed columns: a task's own field of the same name, above, wins.
-    if (field == "working_days" && task.working_days)
-        return Json(*task.working_days);
-    return analysis_value(task, field);
+    return field_value(task, find_column(field), field);
+}
+
+FieldValue column_value(const Task& task, const ColumnRecord& column) {
+    return field_value(task, column.def, column.field);
 }
 
 std::string _format_table_value(const FieldValue& value) {
@@ -230,36 +269,18 @@ std::string _format_table_value(const FieldValue& value) {
 }
 
 std::optional<RollupValue> _task_rollup_value(const Task& task, const std::string& field) {
-    support::Decimal sum;
-    std::vector<NumericFormat> formats;
-    FieldValue own = _task_field_value(task, field);
-    if (const auto* json = std::get_if<Json>(&own)) {
-        if (auto value = _parse_numeric_table_value(*json)) {
-            sum += _readable_amount(*value, task, field).amount;
-            formats.push_back(value->format());
-        }
-    }
-    for (const Task& child : task.children) {
-        if (auto value = _task_rollup_value(child, field)) {
-            sum += value->amount;
-            formats.push_back(value->spec);
-        }
-    }
-    auto merged = _merge_numeric_specs(formats);
-    if (!merged)
-        return std::nullopt;
-    return RollupValue{sum, *merged};
+    return rollup_value(task, find_column(field), field);
 }
 
 std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const ColumnRecord& column) {
-    if (is_text_column(column.field) || is_status_text(task, column.field))
+    if (is_text_column(column.kind()) || shows_status_text(task, column))
         return std::nullopt;
     if (column.rollup == RollupKind::sum) {
-        if (auto rollup = _task_rollup_value(task, column.field))
+        if (auto rollup = rollup_value(task, column.def, column.field))
             return ColumnValue{*rollup};
         return std::nullopt;
     }
-    FieldValue own = _task_field_value(task, column.field);
+    FieldValue own = column_value(task, column);
     if (const auto* json = std::get_if<Json>(&own)) {
         if (auto value = _parse_numeric_table_value(*json))
             return ColumnValue{_readable_amount(*value, task, column.field)};
@@ -272,22 +293,21 @@ std::string _display_numeric_table_value(const ColumnValue& value, const ColumnR
 }
 
 std::string _row_table_cell(const Row& row, const ColumnRecord& column) {
-    if (column.field == "task")
+    if (column.kind() == ColumnKind::outline)
         return outline_label(row.number);
-    if (column.field == "name")
+    if (column.kind() == ColumnKind::name)
         return row.task->name;
     if (auto value = _task_table_numeric_value(*row.task, column)) {
         return _display_numeric_table_value(*value, column);
     }
-    return _format_table_value(_task_field_value(*row.task, column.field));
+    return _format_table_value(column_value(*row.task, column));
 }
 
-FontSetting _table_cell_font_props(const Task& task, int depth, const std::string& field,
+FontSetting _table_cell_font_props(const Task& task, int depth, ColumnKind kind,
                                    const ResolvedStyle& style, const FontSetting& normal,
                                    const FontSetting& bold) {
-    if (field != "task" && field != "name")
-        return normal;
-    if (row_label_bold(task, depth, style))
+    bool label = kind == ColumnKind::outline || kind == ColumnKind::name;
+    if (label && row_label_bold(task, depth, style))
         return bold;
     return normal;
 }

@@ -34,21 +34,24 @@ double table_title_y(double height, double line_height, double extra_in) {
     return TABLE_TITLE_Y + (table_title_gap_in(line_height) + extra_in - usual_gap) / height;
 }
 
-double _table_column_min_width(const std::string& field) {
-    if (field == "task")
-        return 0.55;
-    if (field == "name")
-        return 1.6;
-    if (field == "description")
-        return 2.6;
-    if (field == "offset")
-        return 1.2;
-    return 1.4;
+double _table_column_min_width(ColumnKind kind) {
+    switch (kind) {
+        case ColumnKind::outline:
+            return 0.55;
+        case ColumnKind::name:
+            return 1.6;
+        case ColumnKind::description:
+            return 2.6;
+        case ColumnKind::offset:
+            return 1.2;
+        default:
+            return 1.4;
+    }
 }
 
 std::size_t _table_expand_index(const std::vector<ColumnRecord>& columns) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (columns[c].field == "description")
+        if (columns[c].kind() == ColumnKind::description)
             return c;
     }
     return columns.empty() ? 0 : columns.size() - 1;

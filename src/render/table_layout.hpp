@@ -27,7 +27,7 @@ struct TableMetrics {
 };
 TableMetrics table_metrics(const ResolvedStyle& style);
 
-double _table_column_min_width(const std::string& field);
+double _table_column_min_width(ColumnKind kind);
 // The first description column, else the last column: it takes spare width.
 std::size_t _table_expand_index(const std::vector<ColumnRecord>& columns);
 // Fits natural widths into table_width: spare width to the expand column, a shortfall taken
@@ -68,7 +68,7 @@ double table_title_y(double height, double line_height, double extra_in);
 template <class R>
 FontSetting body_cell_font(const R& row, const ColumnRecord& column, const ResolvedStyle& style) {
     double size = style.font_size.get();
-    return _table_cell_font_props(*row.task, row.depth, column.field, style, {size, false},
+    return _table_cell_font_props(*row.task, row.depth, column.kind(), style, {size, false},
                                   {size, true});
 }
 
@@ -90,7 +90,7 @@ std::vector<double> _measure_table_column_widths(
         if (footer)
             widest = std::max(widest, _measure_text_width_in((*footer)[c], bold));
         double width = widest + column_padding;
-        double least = _table_column_min_width(column.field);
+        double least = _table_column_min_width(column.kind());
         if (c == 0) {
             width += gutter_extra;
             least += gutter_extra;

@@ -42,7 +42,7 @@ struct Pair {
     Pair(const Pair&) = delete;
 
     Texts cells(const std::string& field) const {
-        ColumnRecord column{.field = field, .title = field};
+        ColumnRecord column = make_column(field);
         Texts out;
         for (const CompareRow& row : rows)
             out.push_back(_compare_row_table_cell(row, column));

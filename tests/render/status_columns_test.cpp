@@ -18,7 +18,7 @@ using quorvane::testing::plan;
 using Texts = std::vector<std::string>;
 
 Texts column_of(const ChartConfig& config, const std::string& field) {
-    ColumnRecord column{.field = field, .title = _default_table_title(field)};
+    ColumnRecord column = make_column(field);
     Texts out;
     for (const Row& row : _prepare_rows(config, 0))
         out.push_back(_row_table_cell(row, column));
@@ -51,7 +51,7 @@ struct Pair {
         : planned(plan(p)), actual(plan(a)), rows(_prepare_compare_rows(planned, actual, 0)) {}
 
     Texts cells(const std::string& field) const {
-        ColumnRecord column{.field = field, .title = field};
+        ColumnRecord column = make_column(field);
         Texts out;
         for (const CompareRow& row : rows)
             out.push_back(_compare_row_table_cell(row, column));

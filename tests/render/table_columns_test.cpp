@@ -250,7 +250,7 @@ TEST(RowTableCell, FieldValuesAndTheirTexts) {
     };
     for (const auto& [field, cells] : cases) {
         SCOPED_TRACE(field);
-        ColumnRecord record{.field = field, .title = _default_table_title(field)};
+        ColumnRecord record = make_column(field);
         EXPECT_EQ(column_cells(rows, record), cells);
     }
     EXPECT_EQ(_default_table_title("milestone_date"), _default_table_title("date"));
@@ -265,7 +265,7 @@ TEST(RowTableCell, WorkingDaysColumn) {
         {"name": "M", "milestone": true, "date": "2025-01-06"},
         {"name": "Reversed", "start": "2025-01-08", "end": "2025-01-06"},
         {"name": "Undated"}]})";
-    ColumnRecord record{.field = "working_days", .title = _default_table_title("working_days")};
+    ColumnRecord record = make_column("working_days");
     EXPECT_EQ(record.title, "Working Days");
     ChartConfig calendar = plan(
         R"({"calendar": {"workdays": ["mon","tue","wed","thu","fri"], "holidays": ["2025-01-01"]},)" +
@@ -282,14 +282,14 @@ TEST(RowTableCell, NumberingOfDeeperRows) {
     ChartConfig config = plan(R"({"tasks": ["one", "two", {"name": "three", "children": [
         "a", {"name": "b", "children": ["x"]}]}]})");
     std::vector<Row> rows = _prepare_rows(config, 0);
-    EXPECT_EQ(column_cells(rows, ColumnRecord{.field = "task", .title = "Task"}),
+    EXPECT_EQ(column_cells(rows, make_column("task")),
               (std::vector<std::string>{"1.", "2.", "3.", "3.1", "3.2", "3.2.1"}));
 }
 
 TEST(RowTableCell, ChildrenColumn) {
     ChartConfig config = plan(R"({"tasks": [{"name": "P", "children": ["C"]}]})");
     std::vector<Row> rows = _prepare_rows(config, 0);
-    ColumnRecord children{.field = "children", .title = "Children"};
+    ColumnRecord children = make_column("children");
     EXPECT_EQ(_row_table_cell(rows[1], children), "[]");
     EXPECT_THROW(_row_table_cell(rows[0], children), Error);
 }
@@ -320,8 +320,9 @@ TEST(RowTableCell, RollupSkipsSubtreesWhoseFormatsDisagree) {
                 {"name": "A1", "cost": "$5"}, {"name": "A2", "cost": "€7"}]},
               {"name": "B", "cost": "$2"}]}]})");
         std::vector<Row> rows = _prepare_rows(config, 0);
-        ColumnRecord cost{
-            .field = "cost", .title = "Cost", .rollup = RollupKind::sum, .display_factor = 2};
+        ColumnRecord cost = make_column("cost");
+        cost.rollup = RollupKind::sum;
+        cost.display_factor = 2;
         std::string raw = Json::parse(a_cost).is_string() ? "$1,000" : "1234.5";
         EXPECT_EQ(column_cells(rows, cost),
                   (std::vector<std::string>{"$24", raw, "$10", "€14", "$4"}));
@@ -338,11 +339,12 @@ TEST(RowTableCell, TextColumnsHaveNoColumnValue) {
         "offset": "3", "task": "9", "cost": "5"}]})");
     const Task& task = config.tasks[0];
     for (const char* field : {"task", "name", "description", "offset"}) {
-        ColumnRecord record{
-            .field = field, .title = field, .rollup = RollupKind::sum, .total = true};
+        ColumnRecord record = make_column(field);
+        record.rollup = RollupKind::sum;
+        record.total = true;
         EXPECT_FALSE(_task_table_numeric_value(task, record)) << field;
     }
-    EXPECT_TRUE(_task_table_numeric_value(task, ColumnRecord{.field = "cost", .title = "Cost"}));
+    EXPECT_TRUE(_task_table_numeric_value(task, make_column("cost")));
 }
 
 TEST(TableCellFontProps, BoldForTaskAndNameOfBoldOrTopRows) {
@@ -368,7 +370,10 @@ TEST(TableCellFontProps, BoldForTaskAndNameOfBoldOrTopRows) {
         style.bold_tasks = c.bold_tasks;
         Task task;
         task.bold = c.task_bold;
-        EXPECT_EQ(_table_cell_font_props(task, c.depth, c.field, style, normal, bold).bold, c.bold);
+        EXPECT_EQ(
+            _table_cell_font_props(task, c.depth, make_column(c.field).kind(), style, normal, bold)
+                .bold,
+            c.bold);
     }
 }
 

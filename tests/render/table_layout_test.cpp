@@ -52,12 +52,12 @@ TEST(TableColumnMinWidth, ByFieldAndExpandColumn) {
         {"offset", 1.2}, {"cost", 1.4}, {"Description", 1.4},
     };
     for (const auto& [field, width] : minimums)
-        EXPECT_EQ(_table_column_min_width(field), width) << field;
+        EXPECT_EQ(_table_column_min_width(make_column(field).kind()), width) << field;
 
     auto columns = [](std::vector<std::string> fields) {
         std::vector<ColumnRecord> out;
         for (std::string& f : fields)
-            out.push_back(ColumnRecord{.field = f, .title = f});
+            out.push_back(make_column(f));
         return out;
     };
     EXPECT_EQ(_table_expand_index(columns({"task", "description", "cost", "description"})), 1u);
@@ -77,7 +77,7 @@ Measured from_measured(const std::vector<std::pair<std::string, double>>& column
     Measured out;
     for (std::size_t c = 0; c < columns.size(); ++c) {
         double extra = c == 0 ? m.gutter_extra : 0.0;
-        double least = _table_column_min_width(columns[c].first) + extra;
+        double least = _table_column_min_width(make_column(columns[c].first).kind()) + extra;
         out.natural.push_back(std::max(columns[c].second + m.column_padding + extra, least));
         out.minimum.push_back(least);
     }
@@ -241,7 +241,7 @@ struct FixedCells {
 };
 
 std::vector<ColumnRecord> two_columns() {
-    return {ColumnRecord{.field = "a", .title = "A"}, ColumnRecord{.field = "b", .title = "B"}};
+    return {make_column("a"), make_column("b")};
 }
 
 TEST(WrapTableRows, RowUnitsAndTotal) {
@@ -283,8 +283,7 @@ TEST(WrapTableRows, WrapsToTheColumnInTheCellsFont) {
     std::vector<Row> rows = _prepare_rows(config, 0);
     Style style;
     double padding = table_metrics(style).column_padding;
-    std::vector<ColumnRecord> columns = {ColumnRecord{.field = "name", .title = "Name"},
-                                         ColumnRecord{.field = "x", .title = "X"}};
+    std::vector<ColumnRecord> columns = {make_column("name"), make_column("x")};
     const std::string text = "Total amount";
     double normal = _measure_text_width_in(text, {12, false});
     double bold = _measure_text_width_in(text, {12, true});
