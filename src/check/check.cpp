@@ -1010,7 +1010,7 @@ class Checker {
         if (detail::ticks_are_automatic(range, style)) {
             double width = style.width.get();
             bar_width_in = width * (1 - detail::compute_label_layout(
-                                            detail::chart_label_lines(rows, style), style, width)
+                                            detail::chart_label_lines(rows), style, width)
                                             .label_fraction);
         }
         chart_scale_ = ChartScale{detail::time_scale(range, style, bar_width_in), bar_width_in};
@@ -1036,9 +1036,8 @@ class Checker {
             if (!thinned(detail::axis_ticks(chart.scale, style, narrowest)))
                 return;
             detail::DateRange range = detail::_compute_date_range(rows, config_);
-            detail::ChartLayout layout =
-                detail::lay_out_chart(style, detail::chart_label_lines(rows, style), config_.title,
-                                      [&] { return range; });
+            detail::ChartLayout layout = detail::lay_out_chart(
+                style, detail::chart_label_lines(rows), config_.title, [&] { return range; });
             if (!thinned(layout.ticks))
                 return;
             add(support::truthy(style.major_tick) ? "style.major_tick" : "style",

@@ -113,16 +113,6 @@ void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::str
                                .bold = true});
 }
 
-std::vector<LabelLine> chart_label_lines(const std::vector<Row>& rows, const ResolvedStyle& style) {
-    std::vector<LabelLine> lines;
-    lines.reserve(rows.size());
-    for (const Row& row : rows) {
-        lines.push_back(LabelLine{row.depth, row_label_bold(*row.task, row.depth, style),
-                                  _row_label_text(row, style)});
-    }
-    return lines;
-}
-
 ChartLayout lay_out_chart(const ResolvedStyle& style, const std::vector<LabelLine>& lines,
                           const std::string& title, const std::function<DateRange()>& date_range,
                           const std::function<void(double, double)>& check_page) {
@@ -162,7 +152,7 @@ plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& o
     std::vector<Row> rows = _prepare_rows(config, options.render_depth);
     std::vector<ColorKey> color_keys = apply_color_by(rows, style);
     ChartLayout layout = lay_out_chart(
-        style, chart_label_lines(rows, style), config.title,
+        style, chart_label_lines(rows), config.title,
         [&] { return _compute_date_range(rows, config); }, check_page);
     plot::Figure figure = start_chart_figure(layout, style, config.title, options);
     plot::Pane& label_pane = figure.panes[0];

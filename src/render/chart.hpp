@@ -69,8 +69,15 @@ struct ChartLayout {
     double y_low;
     double y_high;
 };
-// The rows' labels as the label pane measures them.
-std::vector<LabelLine> chart_label_lines(const std::vector<Row>& rows, const ResolvedStyle& style);
+// The labels of chart or compare rows as the label pane measures them.
+template <class R>
+std::vector<LabelLine> chart_label_lines(const std::vector<R>& rows) {
+    std::vector<LabelLine> lines;
+    lines.reserve(rows.size());
+    for (const R& row : rows)
+        lines.push_back(LabelLine{row.depth, row.bold, row.label});
+    return lines;
+}
 // Lays out a chart of `lines.size()` rows. `check_page`, when given, sees the page's width and
 // height in inches before any label is measured: it may throw to stop a page that could never
 // be saved. `date_range` is asked once the bar pane's width is known.

@@ -69,17 +69,13 @@ DateRange _compute_compare_date_range(const std::vector<CompareRow>& rows,
                        latest(planned.end, actual.end));
 }
 
-std::string _compare_row_label_text(const CompareRow& row, const ResolvedStyle& style) {
-    return numbered_label(row.number, _compare_display_name(row), style);
-}
-
 void _draw_compare_row(plot::Pane& label_pane, plot::Pane& bar_pane, const CompareRow& row,
                        const ResolvedStyle& style, double indent_step, double left_margin_frac,
                        double figure_width) {
     double y = row.row_index;
     double x = left_margin_frac + row.depth * indent_step;
-    FontSetting font{style.font_size.get(), row_label_bold(*row.task, row.depth, style)};
-    std::string label = _compare_row_label_text(row, style);
+    FontSetting font{style.font_size.get(), row.bold};
+    const std::string& label = row.label;
     label_pane.add(plot::Text{.x = x,
                               .y = y,
                               .text = label,
@@ -164,15 +160,9 @@ plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartC
     const ResolvedStyle style(planned.style);
     std::vector<CompareRow> rows = _prepare_compare_rows(planned, actual, options.render_depth);
     std::string title = _compare_title(planned, actual);
-    std::vector<LabelLine> lines;
-    lines.reserve(rows.size());
-    for (const CompareRow& row : rows) {
-        lines.push_back(LabelLine{row.depth, row_label_bold(*row.task, row.depth, style),
-                                  _compare_row_label_text(row, style)});
-    }
     ChartLayout layout = lay_out_chart(
-        style, lines, title, [&] { return _compute_compare_date_range(rows, planned, actual); },
-        check_page);
+        style, chart_label_lines(rows), title,
+        [&] { return _compute_compare_date_range(rows, planned, actual); }, check_page);
     plot::Figure figure = start_chart_figure(layout, style, title, options);
     plot::Pane& label_pane = figure.panes[0];
     plot::Pane& bar_pane = figure.panes[1];

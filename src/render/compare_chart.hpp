@@ -23,7 +23,6 @@ DateRange _compute_compare_date_range(const std::vector<CompareRow>& rows,
                                       const ChartConfig& planned, const ChartConfig& actual);
 
 // The chart label with the display name: "3.  (Added task)", "1.2  Kept task".
-std::string _compare_row_label_text(const CompareRow& row, const ResolvedStyle& style);
 
 // Label (struck through for a removed row), then the planned side as outline and the actual
 // side as fill, each after its own task's kind.

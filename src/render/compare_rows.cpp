@@ -314,7 +314,13 @@ std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned, const 
     std::vector<Row> actual_rows = _flatten(actual.tasks, actual.style, render_depth);
     if (planned_rows.empty() && actual_rows.empty())
         fail_without_rows();
-    return _merge_compare_rows(planned_rows, actual_rows);
+    // Compare outputs draw in the planned plan's style.
+    std::vector<CompareRow> rows = _merge_compare_rows(planned_rows, actual_rows);
+    for (CompareRow& row : rows) {
+        row.label = numbered_label(row.number, _compare_display_name(row), planned.style);
+        row.bold = row_label_bold(*row.task, row.depth, planned.style);
+    }
+    return rows;
 }
 
 std::string _compare_display_name(const CompareRow& row) {

@@ -19,6 +19,8 @@ struct CompareRow {
     int row_index = 0;           // position in the merged list
     std::string number{};        // the planned row's number when there is one
     const Task* task = nullptr;  // the actual task when there is one, else the planned task
+    std::string label{};         // as the label pane shows it, under the planned plan's style
+    bool bold = false;
 
     // Fails with "compare row requires planned and/or actual data" when both are absent.
     explicit CompareRow(std::optional<Row> planned = std::nullopt,

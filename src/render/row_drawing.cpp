@@ -8,10 +8,6 @@
 #include "support/json.hpp"
 
 namespace quorvane::detail {
-std::string _row_label_text(const Row& row, const ResolvedStyle& style) {
-    return numbered_label(row.number, row.task->name, style);
-}
-
 void _row_band(plot::Pane& bar_pane, int i, const ResolvedStyle& style) {
     bar_pane.add(
         plot::Band{.y0 = i - 0.5, .y1 = i + 0.5, .color = style.row_band_color, .z = Z_ROW_BAND});
@@ -23,11 +19,11 @@ void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row,
     double x = left_margin_frac + row.depth * indent_step;
     label_pane.add(plot::Text{.x = x,
                               .y = y,
-                              .text = _row_label_text(row, style),
+                              .text = row.label,
                               .ha = plot::HAlign::left,
                               .va = plot::VAlign::center,
                               .size = style.font_size.get(),
-                              .bold = row_label_bold(*row.task, row.depth, style),
+                              .bold = row.bold,
                               .color = TEXT_COLOR,
                               .clip = plot::Clip::pane});
     if (row.task->milestone) {

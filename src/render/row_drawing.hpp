@@ -14,7 +14,6 @@
 namespace quorvane::detail {
 
 // "1.  Design", "1.2  Build", or the bare name when numbering is off.
-std::string _row_label_text(const Row& row, const ResolvedStyle& style);
 
 void _row_band(plot::Pane& bar_pane, int i, const ResolvedStyle& style);
 void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row,

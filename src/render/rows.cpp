@@ -98,8 +98,9 @@ std::vector<Row> _flatten(const std::vector<Task>& tasks, const ResolvedStyle& s
         tasks, style, max_depth, PaletteCount::per_branch,
         [&](const OutlineVisit& at) {
             path.push_back(at.task.name);
-            rows.push_back(
-                Row{&at.task, at.depth, static_cast<int>(rows.size()), at.color, at.number, path});
+            rows.push_back(Row{&at.task, at.depth, static_cast<int>(rows.size()), at.color,
+                               at.number, path, numbered_label(at.number, at.task.name, style),
+                               row_label_bold(at.task, at.depth, style)});
         },
         [&] { path.pop_back(); });
     return rows;

@@ -18,6 +18,8 @@ struct Row {
     std::string color;
     std::string number;                 // outline number: "1", "2.1", "2.2.1"
     std::vector<std::string> path_key;  // names from the top-level ancestor down to this task
+    std::string label{};                // as the label pane shows it: numbered_label
+    bool bold = false;                  // label and task cells: row_label_bold
 };
 
 // The outline number as labels show it: a top-level number gets a dot ("3."), deeper ones

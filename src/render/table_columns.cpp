@@ -195,6 +195,10 @@ bool is_text_column(ColumnKind kind) {
            kind == ColumnKind::description || kind == ColumnKind::offset;
 }
 
+bool is_label_column(ColumnKind kind) {
+    return kind == ColumnKind::outline || kind == ColumnKind::name;
+}
+
 const ColumnDef* find_column(std::string_view field) {
     for (const ColumnDef& def : COLUMNS) {
         if (def.field == field)
@@ -301,15 +305,6 @@ std::string _row_table_cell(const Row& row, const ColumnRecord& column) {
         return _display_numeric_table_value(*value, column);
     }
     return _format_table_value(column_value(*row.task, column));
-}
-
-FontSetting _table_cell_font_props(const Task& task, int depth, ColumnKind kind,
-                                   const ResolvedStyle& style, const FontSetting& normal,
-                                   const FontSetting& bold) {
-    bool label = kind == ColumnKind::outline || kind == ColumnKind::name;
-    if (label && row_label_bold(task, depth, style))
-        return bold;
-    return normal;
 }
 
 }  // namespace quorvane::detail

@@ -93,12 +93,9 @@ std::optional<RollupValue> _task_rollup_value(const Task& task, const std::strin
 std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const ColumnRecord& column);
 std::string _display_numeric_table_value(const ColumnValue& value, const ColumnRecord& column);
 std::string _row_table_cell(const Row& row, const ColumnRecord& column);
-// Bold for the task and name cells of bold tasks and (with bold_tasks) top-level rows.
-FontSetting _table_cell_font_props(const Task& task, int depth, ColumnKind kind,
-                                   const ResolvedStyle& style, const FontSetting& normal,
-                                   const FontSetting& bold);
-
 // True for the columns that never carry a number.
 bool is_text_column(ColumnKind kind);
+// True for the task and name columns, bold where the row's label is.
+bool is_label_column(ColumnKind kind);
 
 }  // namespace quorvane::detail

@@ -308,15 +308,12 @@ plot::Figure build_grid_table_figure(const std::vector<R>& rows, const ResolvedS
         } else if (row != nullptr && colorize) {
             out.strip = accent(*row).color;
         }
-        bool row_bold =
-            wrapped_row.footer || (row != nullptr && row_label_bold(*row->task, row->depth, style));
+        bool row_bold = wrapped_row.footer || (row != nullptr && row->bold);
         bool struck_row = row != nullptr && struck(*row);
         out.strike_bold = row_bold;
         for (const ColumnRecord& column : columns) {
-            const std::string& field = column.field;
-            out.bold.push_back((field == "task" || field == "name") ? row_bold
-                                                                    : wrapped_row.footer);
-            out.struck.push_back(struck_row && field != "offset");
+            out.bold.push_back(is_label_column(column.kind()) ? row_bold : wrapped_row.footer);
+            out.struck.push_back(struck_row && column.kind() != ColumnKind::offset);
         }
         out.cells = std::move(wrapped_row.cells);
         if (!wrapped_row.footer)

@@ -64,12 +64,10 @@ double table_title_gap_in(double line_height);
 // high, for a title whose lines beyond the first take `extra_in` inches.
 double table_title_y(double height, double line_height, double extra_in);
 
-// The font of one body cell of a row with `task` and `depth` members.
+// The font of one body cell: bold in the label columns of a row whose label is bold.
 template <class R>
 FontSetting body_cell_font(const R& row, const ColumnRecord& column, const ResolvedStyle& style) {
-    double size = style.font_size.get();
-    return _table_cell_font_props(*row.task, row.depth, column.kind(), style, {size, false},
-                                  {size, true});
+    return {style.font_size.get(), row.bold && is_label_column(column.kind())};
 }
 
 template <class R, class CellFn>

@@ -169,8 +169,7 @@ TEST(ChartLabelLayout, MeasuresEachLabelWithItsIndentAndWeight) {
         std::max({plot::measure_text_width_in("1.  " + top, 12, true),
                   indent + plot::measure_text_width_in("1.1  " + child, 12, true),
                   2 * indent + plot::measure_text_width_in("1.1.1  " + deep, 12, false)});
-    EXPECT_NEAR(compute_label_layout(chart_label_lines(rows, numbered.style), numbered.style, 14)
-                    .label_fraction,
+    EXPECT_NEAR(compute_label_layout(chart_label_lines(rows), numbered.style, 14).label_fraction,
                 widest_fraction(expected), 1e-9);
 
     // Bare names, nothing bold by default: the top level is measured in normal weight.
@@ -178,9 +177,8 @@ TEST(ChartLabelLayout, MeasuresEachLabelWithItsIndentAndWeight) {
         plan(R"({"style": {"number_tasks": false, "bold_tasks": false}, "tasks": [{"name": ")" +
              top + R"("}, {"name": "x"}]})");
     rows = _prepare_rows(plain, 0);
-    EXPECT_NEAR(
-        compute_label_layout(chart_label_lines(rows, plain.style), plain.style, 14).label_fraction,
-        widest_fraction(plot::measure_text_width_in(top, 12, false)), 1e-9);
+    EXPECT_NEAR(compute_label_layout(chart_label_lines(rows), plain.style, 14).label_fraction,
+                widest_fraction(plot::measure_text_width_in(top, 12, false)), 1e-9);
     EXPECT_NE(plot::measure_text_width_in(top, 12, false),
               plot::measure_text_width_in(top, 12, true));
 }

@@ -61,8 +61,7 @@ TEST(RowLabels, TextNumbering) {
     };
     for (const Case& c : cases) {
         style.number_tasks = c.number_tasks;
-        Row row{&task, 0, 0, "#4472C4", c.number, {"Design"}};
-        EXPECT_EQ(_row_label_text(row, style), c.label);
+        EXPECT_EQ(numbered_label(c.number, task.name, style), c.label);
     }
 }
 
@@ -91,7 +90,7 @@ TEST(RowLabels, PlacedIndentedWeightedAndClipped) {
         Built b = build(R"({"style": )" + c.style + R"(, "tasks": )" + tree + "}");
         const ResolvedStyle style(b.config.style);
         ChartLabelLayout layout =
-            compute_label_layout(chart_label_lines(_prepare_rows(b.config, 0), style), style, 14);
+            compute_label_layout(chart_label_lines(_prepare_rows(b.config, 0)), style, 14);
         std::vector<plot::Text> texts = artists_of<plot::Text>(b.labels());
         ASSERT_EQ(texts.size(), 4u);
         for (std::size_t i = 0; i < texts.size(); ++i) {

@@ -9,6 +9,7 @@
 
 #include "chart_fixtures.hpp"
 #include "render/rows.hpp"
+#include "render/table_layout.hpp"
 #include "table_fixtures.hpp"
 
 namespace quorvane::detail {
@@ -347,33 +348,21 @@ TEST(RowTableCell, TextColumnsHaveNoColumnValue) {
     EXPECT_TRUE(_task_table_numeric_value(task, make_column("cost")));
 }
 
-TEST(TableCellFontProps, BoldForTaskAndNameOfBoldOrTopRows) {
-    struct Case {
-        bool bold_tasks;
-        bool task_bold;
-        int depth;
-        std::string field;
-        bool bold;
+TEST(TableCellFont, BoldInTheLabelCellsOfRowsWithABoldLabel) {
+    ChartConfig config = plan(R"({"style": {"bold_tasks": true}, "tasks": [
+        {"name": "Top", "children": [{"name": "Plain"}, {"name": "Marked", "bold": true}]}]})");
+    std::vector<Row> rows = _prepare_rows(config, 0);
+    const std::vector<std::pair<std::string, std::vector<bool>>> cases = {
+        {"task", {true, false, true}},          {"name", {true, false, true}},
+        {"description", {false, false, false}}, {"cost", {false, false, false}},
+        {"offset", {false, false, false}},
     };
-    const std::vector<Case> cases = {
-        {true, false, 0, "task", true},         {true, false, 0, "name", true},
-        {true, false, 0, "description", false}, {true, false, 0, "cost", false},
-        {true, false, 1, "name", false},        {true, true, 1, "name", true},
-        {true, true, 2, "task", true},          {true, true, 1, "description", false},
-        {false, false, 0, "name", false},       {false, true, 0, "name", true},
-    };
-    const FontSetting normal{12, false};
-    const FontSetting bold{12, true};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.field + " depth " + std::to_string(c.depth));
-        Style style;
-        style.bold_tasks = c.bold_tasks;
-        Task task;
-        task.bold = c.task_bold;
-        EXPECT_EQ(
-            _table_cell_font_props(task, c.depth, make_column(c.field).kind(), style, normal, bold)
-                .bold,
-            c.bold);
+    for (const auto& [field, bold] : cases) {
+        SCOPED_TRACE(field);
+        std::vector<bool> seen;
+        for (const Row& row : rows)
+            seen.push_back(body_cell_font(row, make_column(field), config.style).bold);
+        EXPECT_EQ(seen, bold);
     }
 }
 
