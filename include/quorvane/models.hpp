@@ -82,6 +82,15 @@ struct TaskStatus {
     std::optional<double> behind_days{};
 };
 
+// The dates the description itself gave a task; the reader and the scheduler work out the
+// rest. The check tells the two apart.
+struct GivenDates {
+    bool start = false;
+    bool end = false;
+    bool date = false;                      // a milestone's "date"
+    std::optional<std::string> duration{};  // as written, kept once applied
+};
+
 // One task or milestone with its subtasks.
 struct Task {
     std::string name{};
@@ -110,6 +119,7 @@ struct Task {
     std::optional<Duration> applied_duration{};
     TaskAnalysis analysis{};
     TaskStatus status{};
+    GivenDates given{};
 
     // A milestone's day: milestone_date, else start (end is not consulted: the reader
     // turns an end-only milestone's end into its milestone_date).

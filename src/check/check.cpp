@@ -146,7 +146,6 @@ std::string unknown_key(std::string_view key, std::optional<std::string_view> su
 // One task with where it stands in the description.
 struct Site {
     const Task* task;
-    const Json* json;      // the task's element: an object or a bare text
     std::size_t parent;    // the parent's site, or NO_PARENT
     std::size_t position;  // among its siblings
 };
@@ -193,7 +192,7 @@ class Checker {
           calendar_(schedule::calendar_of(config)) {}
 
     std::vector<Finding> run() {
-        collect_sites(member(data_, "tasks"), config_.tasks, NO_PARENT);
+        collect_sites(config_.tasks, NO_PARENT);
         for (std::size_t i = 0; i < sites_.size(); ++i) {
             index_[sites_[i].task] = i;
             const Json& id = sites_[i].task->id;
@@ -276,14 +275,12 @@ class Checker {
         return sorted;
     }
 
-    // The sites in pre-order, the order in which the reader collects its tasks. Every element
-    // of a read array became exactly one task, so the JSON and the model walk side by side.
-    void collect_sites(const Json* elements, const std::vector<Task>& tasks, std::size_t parent) {
+    // The sites in pre-order. Every element of a read array became exactly one task, so a
+    // task's place among its siblings is its index in the description.
+    void collect_sites(const std::vector<Task>& tasks, std::size_t parent) {
         for (std::size_t i = 0; i < tasks.size(); ++i) {
-            const Json* json = elements != nullptr ? &(*elements)[i] : nullptr;
-            sites_.push_back({&tasks[i], json, parent, i});
-            const Json* children = json != nullptr ? member(*json, "children") : nullptr;
-            collect_sites(children, tasks[i].children, sites_.size() - 1);
+            sites_.push_back({&tasks[i], parent, i});
+            collect_sites(tasks[i].children, sites_.size() - 1);
         }
     }
 
@@ -376,17 +373,16 @@ class Checker {
 
     void check_task(const Site& site) {
         const Task& task = *site.task;
-        if (site.json != nullptr && site.json->is_object()) {
-            for (const auto& [key, value] : site.json->items()) {
-                if (is_one_of(key, TASK_KEYS) || column_fields_.count(key))
-                    continue;
-                // Free fields repeat from task to task: look each name up once.
-                auto [it, fresh] = near_task_key_.try_emplace(key);
-                if (fresh)
-                    it->second = near_key(key, TASK_KEYS);
-                if (it->second)
-                    add(where_of(site), unknown_key(key, it->second));
-            }
+        // Every key the reader does not know stays in the task's fields, in the order given.
+        for (const auto& [key, value] : task.fields.items()) {
+            if (is_one_of(key, TASK_KEYS) || column_fields_.count(key))
+                continue;
+            // Free fields repeat from task to task: look each name up once.
+            auto [it, fresh] = near_task_key_.try_emplace(key);
+            if (fresh)
+                it->second = near_key(key, TASK_KEYS);
+            if (it->second)
+                add(where_of(site), unknown_key(key, it->second));
         }
         check_amounts(site);
         if (task.milestone) {
@@ -406,23 +402,21 @@ class Checker {
 
     // A start given on a day off, and working-day durations in a plan without a calendar.
     void check_calendar_use(const Site& site) {
-        if (site.json == nullptr || !site.json->is_object())
-            return;
         const Task& task = *site.task;
-        if (config_.calendar && task.start && member(*site.json, "start") != nullptr &&
+        if (config_.calendar && task.start && task.given.start &&
             !calendar_.is_workday(*task.start)) {
             add(where_of(site), "starts on " + day_off_text(*task.start) + ", not a working day");
         }
-        const Json* duration = member(*site.json, "duration");
-        if (config_.calendar || duration == nullptr || duration->is_null())
+        const std::optional<std::string>& duration = task.given.duration;
+        if (config_.calendar || !duration)
             return;
         try {
-            if (detail::_parse_duration(*duration).unit != detail::DurationUnit::workdays)
+            if (detail::_parse_duration(Json(*duration)).unit != detail::DurationUnit::workdays)
                 return;
         } catch (const std::exception&) {
             return;  // the read has failed already
         }
-        add(where_of(site), "duration " + json_text(support::text_form(*duration)) +
+        add(where_of(site), "duration " + json_text(*duration) +
                                 " counts working days, but the plan has no calendar: every day "
                                 "counts as one");
     }
@@ -498,7 +492,7 @@ class Checker {
         if (task.duration_spec && !task.start) {
             add(where_of(site),
                 "duration " + json_text(*task.duration_spec) + " without a start: it draws no bar");
-        } else if (task.duration_spec && task.end && site.json && member(*site.json, "end")) {
+        } else if (task.duration_spec && task.end && task.given.end) {
             add(where_of(site), "duration " + json_text(*task.duration_spec) +
                                     " is ignored: the task has both start and end");
         } else if (!task.start && !task.end) {
@@ -558,8 +552,7 @@ class Checker {
             if (task.not_before.is_null())
                 continue;
             std::string ref = id_text(task.not_before);
-            bool own_start = site.json != nullptr && member(*site.json, "start") != nullptr;
-            if (own_start) {
+            if (task.given.start) {
                 add(where_of(site),
                     "not_before " + ref + " is ignored: the task has a start, which wins");
             }
@@ -583,16 +576,12 @@ class Checker {
     void check_links() {
         for (const Site& site : sites_) {
             const Task& task = *site.task;
-            const Json* json = site.json != nullptr && site.json->is_object() ? site.json : nullptr;
-            if (json == nullptr)
-                continue;
-            const Json* not_before = member(*json, "not_before");
-            if (not_before != nullptr && not_before->is_array()) {
-                add(where_of(site), "not_before " + id_text(*not_before) +
+            if (task.not_before.is_array()) {
+                add(where_of(site), "not_before " + id_text(task.not_before) +
                                         " is a list, but not_before names one task: list "
                                         "several predecessors in \"after\"");
             }
-            const Json* after = member(*json, "after");
+            const Json* after = member(task.fields, "after");
             if (after != nullptr && after->is_array())
                 check_link_entries(site, *after);
             if (task.deadline && task.analysis.total_float && *task.analysis.total_float < 0) {
@@ -609,9 +598,8 @@ class Checker {
 
     void check_link_entries(const Site& site, const Json& after) {
         const Task& task = *site.task;
-        bool own_start = member(*site.json, "start") != nullptr ||
-                         (task.milestone && member(*site.json, "date") != nullptr);
-        bool sized = task.milestone || member(*site.json, "duration") != nullptr;
+        bool own_start = task.given.start || (task.milestone && task.given.date);
+        bool sized = task.milestone || task.given.duration;
         for (std::size_t i = 0; i < after.size() && i < task.links.size(); ++i) {
             const Link& link = task.links[i];
             std::string entry = "after[" + std::to_string(i) + "]";
@@ -652,9 +640,7 @@ class Checker {
         constexpr double BEHIND_AT_LEAST = 0.05;
         for (const Site& site : sites_) {
             const Task& task = *site.task;
-            const Json* progress = site.json != nullptr && site.json->is_object()
-                                       ? member(*site.json, "progress")
-                                       : nullptr;
+            const Json* progress = member(task.fields, "progress");
             if (progress != nullptr && !progress->is_null()) {
                 if (auto problem = schedule::progress_problem(*progress))
                     add(where_of(site), schedule::unreadable_progress_message(*problem));

@@ -129,12 +129,18 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
         task.marker = support::text_form(*v);
     if (const Json* v = member(data, "bold"))
         task.bold = support::truthy(*v);
-    if (const Json* v = given(data, "duration"))
+    if (const Json* v = given(data, "duration")) {
         task.duration_spec = support::text_form(*v);
-    if (const Json* v = member(data, "start"))
+        task.given.duration = task.duration_spec;
+    }
+    if (const Json* v = member(data, "start")) {
         task.start = _parse_date(*v, date_format);
-    if (const Json* v = member(data, "end"))
+        task.given.start = true;
+    }
+    if (const Json* v = member(data, "end")) {
         task.end = _parse_date(*v, date_format);
+        task.given.end = true;
+    }
     if (task.start && task.duration_spec && !task.end) {
         Duration duration = _parse_duration(Json(*task.duration_spec));
         task.end = _shift(*task.start, duration, calendar);
@@ -151,6 +157,7 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
     if (task.milestone) {
         if (const Json* v = member(data, "date")) {
             task.milestone_date = _parse_date(*v, date_format);
+            task.given.date = true;
         } else if (task.start) {
             task.milestone_date = task.start;
         } else if (task.end) {

@@ -195,6 +195,35 @@ TEST(ParseTask, DurationAppliedOnlyWithStartAndNoEnd) {
               "integer (days).");
 }
 
+// The dates a task was given, apart from those worked out: a duration applied, a start placed
+// after its predecessor, a milestone's day taken from its start.
+TEST(ParseTask, GivenDatesAreRecorded) {
+    ChartConfig config = parse(R"({"tasks": [
+        {"id": "a", "name": "A", "start": "2024-01-01", "duration": "2w"},
+        {"name": "B", "not_before": "a", "duration": 3},
+        {"name": "M", "milestone": true, "start": "2024-01-05"},
+        {"name": "N", "milestone": true, "date": "2024-01-06", "duration": null},
+        "Bare"]})");
+    struct Expected {
+        bool start, end, date;
+        std::optional<std::string> duration;
+    };
+    const std::vector<Expected> expected = {
+        {true, false, false, "2w"}, {false, false, false, "3"}, {true, false, false, {}},
+        {false, false, true, {}},   {false, false, false, {}},
+    };
+    ASSERT_EQ(config.tasks.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(config.tasks[i].name);
+        const GivenDates& given = config.tasks[i].given;
+        EXPECT_EQ(given.start, expected[i].start);
+        EXPECT_EQ(given.end, expected[i].end);
+        EXPECT_EQ(given.date, expected[i].date);
+        EXPECT_EQ(given.duration, expected[i].duration);
+    }
+    EXPECT_TRUE(config.tasks[1].start);  // placed by not_before, not given
+}
+
 TEST(ParseStyle, KeysTakenAsReadOthersIgnored) {
     ChartConfig config = parse(
         R"({"style": {"width": null, "colors": [], "bold_tasks": "no", "indent_size": "wide",)"
