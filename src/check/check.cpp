@@ -1228,7 +1228,8 @@ std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,
 }
 
 CheckedPlan check_file(const std::string& path, const CheckOptions& options) {
-    Json data = support::parse_json_text(support::read_file(path));
+    Json data =
+        detail::as_reading([&] { return support::parse_json_text(support::read_file(path)); });
     CheckedPlan checked{parse_chart(data, support::parent_folder(path)), {}};
     // A failure here is no failure to read the plan: it is reported as a finding.
     try {

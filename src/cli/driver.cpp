@@ -59,7 +59,7 @@ std::string out_of_memory(const std::string& what, const std::string& to_do) {
 }
 
 // Reads a plan with `read`; on failure says why on `err` and gives nothing. `unread`, when
-// given, sees the path of a file that is there but does not read.
+// given, sees the path of a file that is there but does not read as a plan.
 template <class Read>
 auto read_plan(const std::string& path, const char* not_found, std::ostream& err, const Read& read,
                const std::function<void(const std::string&)>& unread = {})
@@ -71,11 +71,14 @@ auto read_plan(const std::string& path, const char* not_found, std::ostream& err
     } catch (const std::bad_alloc&) {
         err << "error: failed to parse " << support::echo(path) << ": "
             << out_of_memory("the plan", "read") << '\n';
+    } catch (const Error& e) {
+        err << "error: failed to parse " << support::echo(path) << ": "
+            << support::one_line(e.what()) << '\n';
+        if (unread && e.kind() == ErrorKind::reading)
+            unread(path);
     } catch (const std::exception& e) {
         err << "error: failed to parse " << support::echo(path) << ": "
             << support::one_line(e.what()) << '\n';
-        if (unread)
-            unread(path);
     }
     return std::nullopt;
 }

@@ -298,28 +298,13 @@ ChartConfig parse_chart(const Json& data) {
     return parse_chart(data, "");
 }
 
-namespace {
-
-// Whichever module finds it, a failure while a plan is read is a reading error.
-template <class Read>
-ChartConfig reading(const Read& read) {
-    try {
-        return read();
-    } catch (const Error& e) {
-        if (e.kind() == ErrorKind::reading)
-            throw;
-        throw Error(e.what(), ErrorKind::reading);
-    }
-}
-
-}  // namespace
-
 ChartConfig parse_chart(const Json& data, const std::string& base_folder) {
-    return reading([&] { return detail::_parse_chart(data, base_folder, nullptr, nullptr); });
+    return detail::as_reading(
+        [&] { return detail::_parse_chart(data, base_folder, nullptr, nullptr); });
 }
 
 ChartConfig load_chart(const std::string& path) {
-    return reading([&] {
+    return detail::as_reading([&] {
         // The text is released once parsed: a large plan holds its tree and its models, not
         // also its bytes. Nor its tree: the tasks' extra fields are moved out of it.
         Json json = support::parse_json_text(support::read_file(path));

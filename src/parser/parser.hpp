@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/style_keys.hpp"
+#include "quorvane/error.hpp"
 #include "quorvane/models.hpp"
 #include "schedule/work_calendar.hpp"
 
@@ -53,5 +54,17 @@ void _count_working_days(std::vector<Task>& tasks, const schedule::WorkCalendar&
 // pre-order replaces an earlier one with the same id).
 using TaskIdMap = std::unordered_map<std::string, Task*>;
 void _collect_tasks(std::vector<Task>& tasks, std::vector<Task*>& collected, TaskIdMap& mapping);
+
+// Runs `read`; whichever module fails in it, the failure is one of reading the plan.
+template <class Read>
+auto as_reading(const Read& read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const Error& e) {
+        if (e.kind() == ErrorKind::reading)
+            throw;
+        throw Error(e.what(), ErrorKind::reading);
+    }
+}
 
 }  // namespace quorvane::detail

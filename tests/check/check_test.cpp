@@ -13,6 +13,7 @@
 #include "support/calendar.hpp"
 #include "support/date_reader.hpp"
 #include "support/json.hpp"
+#include "temp_dir.hpp"
 
 namespace {
 
@@ -584,6 +585,26 @@ TEST(Check, SchemaAndReaderAgreeOnKeys) {
     EXPECT_EQ(keys(schema.at("$defs").at("style")), list(quorvane::detail::STYLE_KEYS));
     EXPECT_EQ(keys(schema.at("$defs").at("arrow")), list(quorvane::detail::ARROW_KEYS));
     EXPECT_EQ(keys(schema.at("$defs").at("calendar")), list(quorvane::detail::CALENDAR_KEYS));
+}
+
+// A file that is no plan fails as the outputs' reading fails, as a reading error; a plan
+// that reads is checked, whatever the checks find.
+TEST(Check, AFileThatDoesNotReadIsAReadingError) {
+    quorvane::testing::TempDir dir;
+    auto kind_of = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.file(name)) << text;
+        try {
+            quorvane::check::check_file(dir.file(name));
+        } catch (const quorvane::Error& e) {
+            return std::optional<quorvane::ErrorKind>(e.kind());
+        }
+        return std::optional<quorvane::ErrorKind>();
+    };
+    EXPECT_EQ(kind_of("broken.json", R"({"tasks": [)"), quorvane::ErrorKind::reading);
+    EXPECT_EQ(kind_of("date.json", R"({"tasks": [{"name": "A", "start": "soon"}]})"),
+              quorvane::ErrorKind::reading);
+    EXPECT_EQ(kind_of("odd.json", R"({"tasks": [{"name": "A", "start": "2025-01-01"}]})"),
+              std::nullopt);
 }
 
 }  // namespace
