@@ -268,15 +268,15 @@ plot::Figure build_burn_table_figure(
         double gap_in = (TITLE_Y - usual_table_top) * TEN_ROWS_HEIGHT;
         double table_top_in = (pane.bottom + table_top * pane.height) * height;
         double usual_gap_in = TITLE_Y * height - table_top_in;
-        figure.add_text(
-            plot::Text{.x = 0.5,
-                       .y = TITLE_Y + (gap_in + fitted.extra_in - usual_gap_in) / height,
-                       .text = fitted.text,
-                       .coords = plot::Coords::figure,
-                       .ha = plot::HAlign::center,
-                       .va = plot::VAlign::top,
-                       .size = font_size + 3,
-                       .bold = true});
+        figure.add_text(plot::Text{
+            .x = 0.5,
+            .y = title_y_holding_gap(TITLE_Y, usual_gap_in, gap_in, fitted.extra_in, height),
+            .text = fitted.text,
+            .coords = plot::Coords::figure,
+            .ha = plot::HAlign::center,
+            .va = plot::VAlign::top,
+            .size = font_size + 3,
+            .bold = true});
     }
     return figure;
 }

@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "render/title.hpp"
+
 namespace quorvane::detail {
 namespace {
 
@@ -29,9 +31,9 @@ double table_title_gap_in(double line_height) {
 }
 
 double table_title_y(double height, double line_height, double extra_in) {
-    // Written as a change of the usual place, which a table of ten rows keeps exactly.
     double usual_gap = (TABLE_TITLE_Y - TABLE_TOP_WITH_TITLE) * height;
-    return TABLE_TITLE_Y + (table_title_gap_in(line_height) + extra_in - usual_gap) / height;
+    return title_y_holding_gap(TABLE_TITLE_Y, usual_gap, table_title_gap_in(line_height), extra_in,
+                               height);
 }
 
 double _table_column_min_width(ColumnKind kind) {
