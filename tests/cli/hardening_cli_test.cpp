@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -405,7 +406,17 @@ TEST_F(HardeningCli, ASignalDuringASaveLeavesNoTemporaryFile) {
             continue;  // finished before the signal came: nothing to check
         EXPECT_EQ(r.status, 128 + number);
         EXPECT_TRUE(temporaries().empty());
-        EXPECT_FALSE(fs::exists(dir_ / "tall.png"));
+        // A signal that comes just after the file took its name finds it whole; otherwise
+        // no file is left. Never a part of one.
+        if (fs::exists(dir_ / "tall.png")) {
+            std::ifstream in(dir_ / "tall.png", std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), {});
+            const std::string iend("\0\0\0\0IEND\xAE\x42\x60\x82", 12);
+            EXPECT_TRUE(bytes.size() > iend.size() &&
+                        bytes.compare(bytes.size() - iend.size(), iend.size(), iend) == 0)
+                << "a part of the chart was left under its name";
+            fs::remove(dir_ / "tall.png");
+        }
     }
 }
 
