@@ -376,11 +376,6 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& fiel
     return matrix;
 }
 
-std::string _format_burn_amount(const Decimal& amount, const NumericFormat& spec,
-                                const Decimal& factor) {
-    return _format_numeric_display(amount, spec, factor);
-}
-
 BurnAmountFormatter::BurnAmountFormatter(const BurnMatrix& matrix)
     : display_(_numeric_display_spec(matrix.spec, matrix.display_factor)),
       factor_(matrix.display_factor),

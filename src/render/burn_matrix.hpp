@@ -208,12 +208,9 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& fiel
                               const Json& period = "month", const Json& group = 0,
                               const Json& display_factor = 1);
 
-// amount × factor in the display format of `spec` and `factor`.
-std::string _format_burn_amount(const support::Decimal& amount, const NumericFormat& spec,
-                                const support::Decimal& factor);
-
-// _format_burn_amount for many amounts of one matrix: the display format is made once and
-// zeros, the most common cells, are written once.
+// The cells of one matrix: _format_numeric_display of each amount with the matrix's format
+// and display factor, the display format made once and zeros, the most common cells, written
+// once.
 class BurnAmountFormatter {
   public:
     explicit BurnAmountFormatter(const BurnMatrix& matrix);

@@ -213,7 +213,7 @@ TEST(BurnMatrix, UnevenSplitShowsRoundedAndSumsBeforeRounding) {
     support::Decimal sum = m.totals[0] + m.totals[1];
     EXPECT_EQ(sum.to_string(), "999.9999999999999999999999999");
     EXPECT_EQ(show(sum), "1000");
-    EXPECT_EQ(_format_burn_amount(sum, m.spec, m.display_factor), "1000");
+    EXPECT_EQ(_format_numeric_display(sum, m.spec, m.display_factor), "1000");
 }
 
 TEST(BurnAmounts, FormatterWritesWhatEachAmountWouldShow) {
@@ -227,7 +227,7 @@ TEST(BurnAmounts, FormatterWritesWhatEachAmountWouldShow) {
         support::Decimal amount = support::Decimal::parse(text).value();
         for (const BurnMatrix* matrix : {&m, &unscaled}) {
             std::string expected =
-                _format_burn_amount(amount, matrix->spec, matrix->display_factor);
+                _format_numeric_display(amount, matrix->spec, matrix->display_factor);
             EXPECT_EQ(BurnAmountFormatter(*matrix)(amount), expected);
             // Cells are written from their 128-bit form.
             EXPECT_EQ(BurnAmountFormatter(*matrix)(support::to_compact(amount).value()), expected);
