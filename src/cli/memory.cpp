@@ -16,6 +16,11 @@ constexpr int RESERVED_HEAP = 256 << 20;
 // Allocations up to this size come from the heap instead of a mapping of their own (glibc's
 // largest setting), so that picture strips and large tables share the advised heap.
 constexpr int LARGEST_HEAP_CHUNK = 32 << 20;
+// The size of a large page, and the alignment it needs.
+constexpr std::uintptr_t LARGE_PAGE = 2 << 20;
+// glibc's chunk header before each block, and the size word a request gains.
+constexpr std::uintptr_t CHUNK_HEADER = 2 * sizeof(std::size_t);
+constexpr std::uintptr_t SIZE_WORD = sizeof(std::size_t);
 
 }  // namespace
 
@@ -27,6 +32,12 @@ constexpr int LARGEST_HEAP_CHUNK = 32 << 20;
 // an environment variable read before main. So the heap is grown once by RESERVED_HEAP,
 // which costs address space and no memory, and that range is advised; glibc keeps it (no
 // trimming), so every later allocation up to that size lands in it.
+//
+// Only whole, aligned 2 MiB pieces can be large pages, and the heap starts anywhere (address
+// randomisation): allocations from its free end up to the first 2 MiB boundary took 4 KiB
+// pages, 1 MiB on average, about 250 page faults. A block that is never used now fills that
+// stretch (address space only: its pages are never touched), so that allocations start on
+// the boundary.
 void back_heap_with_large_pages() {
     if (mallopt(M_MMAP_THRESHOLD, LARGEST_HEAP_CHUNK) == 0 ||
         mallopt(M_TOP_PAD, RESERVED_HEAP) == 0 || mallopt(M_TRIM_THRESHOLD, 2 * RESERVED_HEAP) == 0)
@@ -38,11 +49,23 @@ void back_heap_with_large_pages() {
     auto start = reinterpret_cast<std::uintptr_t>(block);
     std::free(block);
     auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    start &= ~(page - 1);
-    // The block came from the heap only when it lies below the program break.
-    if (start < end && end - start >= static_cast<std::uintptr_t>(RESERVED_HEAP))
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    // The block came from the heap only when it lies below the program break (and then the
+    // reserve lies beyond the boundary below).
+    if (start >= end || end - start < static_cast<std::uintptr_t>(RESERVED_HEAP))
+        return;
+    // Freed, the block went back to the heap's free end, its header first; a block taking
+    // all of it up to the boundary comes from there too (a large request, which no small
+    // free block fits). Too short a stretch is lengthened by a whole large page. The range
+    // is advised first: the filler writes the header of the free end at the boundary, and a
+    // 2 MiB piece touched before it is advised keeps small pages.
+    std::uintptr_t chunk = start - CHUNK_HEADER;
+    std::uintptr_t aligned = (chunk + LARGE_PAGE - 1) & ~(LARGE_PAGE - 1);
+    if (aligned - chunk < LARGE_PAGE / 2)
+        aligned += LARGE_PAGE;
+    madvise(reinterpret_cast<void*>(aligned), end - aligned, MADV_HUGEPAGE);
+    void* filler = std::malloc(aligned - chunk - SIZE_WORD);
+    if (filler != block)
+        std::free(filler);
 }
 
 }  // namespace quorvane::cli
