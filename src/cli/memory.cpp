@@ -38,7 +38,16 @@ constexpr std::uintptr_t SIZE_WORD = sizeof(std::size_t);
 // pages, 1 MiB on average, about 250 page faults. A block that is never used now fills that
 // stretch (address space only: its pages are never touched), so that allocations start on
 // the boundary.
-void back_heap_with_large_pages() {
+//
+// Without fast bins, small blocks freed go to the thread cache or are merged at once, instead
+// of piling up until glibc merges them all, which it does whenever a block of 64 KiB or more
+// is freed (every growth of a large vector): that pass was 4 % of the task table of a
+// 100 000-task plan with links. Side by side (medians of 5, busy 2-core machine), that
+// table took 2.02 s instead of 2.42 s, the one with dates given 0.93 s instead of 1.02 s;
+// medians of 11, the 10 000-task table CSV 0.068 s instead of 0.097 s, the 1000-task SVG
+// 0.136 s instead of 0.155 s, the 10-task PNG and the 1000-task PNG the same.
+void set_up_heap() {
+    mallopt(M_MXFAST, 0);
     if (mallopt(M_MMAP_THRESHOLD, LARGEST_HEAP_CHUNK) == 0 ||
         mallopt(M_TOP_PAD, RESERVED_HEAP) == 0 || mallopt(M_TRIM_THRESHOLD, 2 * RESERVED_HEAP) == 0)
         return;

@@ -74,7 +74,7 @@ TEST(Heap, AllocationsLieInLargePagesFromA2MiBBoundary) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    quorvane::cli::back_heap_with_large_pages();
+    quorvane::cli::set_up_heap();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
