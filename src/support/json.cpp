@@ -39,6 +39,10 @@ class BoundedBuilder {
     bool start_object(std::size_t) {
         enter();
         Json* object = put(Json::object());
+        // Room for the members of most objects (tasks, links) at once: growing one at a time
+        // copied every member twice, as a key that is const cannot be moved.
+        static_cast<Json::object_t::Container&>(object->get_ref<Json::object_t&>())
+            .reserve(OBJECT_ROOM);
         open_.push_back(Open{object, {}, {}});
         return true;
     }
@@ -74,6 +78,8 @@ class BoundedBuilder {
     }
 
   private:
+    // Members an object has room for when it opens.
+    static constexpr std::size_t OBJECT_ROOM = 4;
     // Objects with this many members are searched through an index of their keys.
     static constexpr std::size_t INDEXED_MEMBERS = 16;
 
