@@ -13,7 +13,7 @@ namespace {
 
 // Heap reserved, and advised, in one piece at start. The task table of a 100 000-task plan
 // with 270 000 links peaks at about 340 MB: with 256 MiB its last part took 4 KiB pages, and
-// clearing them was a tenth of its time; with 512 MiB it took 1.73 s instead of 1.94 s
+// clearing them was a tenth of its time; with 512 MiB it took 1.76 s instead of 1.94 s
 // (medians of 5 side by side, busy 2-core machine), the other benchmarks the same.
 constexpr int RESERVED_HEAP = 512 << 20;
 // Allocations up to this size come from the heap instead of a mapping of their own (glibc's
