@@ -9,8 +9,15 @@
 # Cases: `--version`; the task table CSV of a 10-task plan; a 10-task chart as PNG; a
 # 1000-task chart as SVG and as PNG; the daily burn table CSV, grouped by leaf, of a
 # 10 000-task plan over two years (7.3 million cells) and the task table CSV of the same
-# plan, whose ratio is the burn table's cost. With PLANTUML=path/to/plantuml, PlantUML draws
-# the 10- and 1000-task plans as Gantt charts (PNG and SVG) beside them, for scale.
+# plan, whose ratio is the burn table's cost.
+#
+# Peers, timed in the same rounds and set against the new binary: a Matplotlib script
+# (bench/peer_chart.py) draws the 10-task chart as a PNG of the same size, and PlantUML draws
+# the 1000-task plan (bench/plantuml_plan.py) as SVG and as a PNG of full size (its size limit
+# raised). They are for benchmarking only and not dependencies of the project; a peer that is
+# not installed is skipped. On Debian: apt-get install plantuml python3-matplotlib.
+# MATPLOTLIB_PYTHON (default /usr/bin/python3, the system's Python that the package serves)
+# and PLANTUML_JAR (default /usr/share/plantuml/plantuml.jar) name them elsewhere.
 #
 # Plans come from bench/make_plan, built in build-bench (Release, benchmarks on) when
 # MAKE_PLAN does not name one.
@@ -37,34 +44,24 @@ trap 'rm -rf "$work"' EXIT
 "$make_plan" 10 "$work/plan10.json"
 "$make_plan" 1000 "$work/plan1000.json"
 "$make_plan" 10000 "$work/burn.json" 52
-if [[ -n "${PLANTUML:-}" ]]; then
-    # The same tasks as PlantUML Gantt charts: one bar per package, its dates as given.
-    for n in 10 1000; do
-        python3 - "$work/plan$n.json" "$work/plan$n.puml" <<'PY'
-import json, sys
-plan = json.load(open(sys.argv[1]))
-lines = ["@startgantt", "Project starts 2024-01-01"]
-def walk(tasks):
-    for t in tasks:
-        name = t["name"].replace("]", ")")
-        if "start" in t and "end" in t:
-            lines.append(f"[{name}] starts {t['start']} and ends {t['end']}")
-        elif "date" in t:
-            lines.append(f"[{name}] happens {t['date']}")
-        else:
-            lines.append(f"[{name}] starts 2024-01-01 and lasts 5 days")
-        walk(t.get("children", []))
-walk(plan["tasks"])
-lines.append("@endgantt")
-open(sys.argv[2], "w").write("\n".join(lines) + "\n")
-PY
-    done
+mpl_python=${MATPLOTLIB_PYTHON:-/usr/bin/python3}
+if ! "$mpl_python" -c "import matplotlib" 2>/dev/null; then
+    echo "Matplotlib peer skipped: no matplotlib for $mpl_python (apt-get install python3-matplotlib)"
+    mpl_python=
+fi
+plantuml_jar=${PLANTUML_JAR:-/usr/share/plantuml/plantuml.jar}
+if [[ -f "$plantuml_jar" ]] && command -v java >/dev/null; then
+    python3 "$root/bench/plantuml_plan.py" "$work/plan1000.json" "$work/plan1000.puml"
+else
+    echo "PlantUML peer skipped: no $plantuml_jar or no java (apt-get install plantuml)"
+    plantuml_jar=
 fi
 
-python3 - "$old" "$new" "$runs" "$work" "${PLANTUML:-}" <<'PY'
-import os, resource, statistics, subprocess, sys, time
+python3 - "$old" "$new" "$runs" "$work" "$root" "$mpl_python" "$plantuml_jar" <<'PY'
+import os, resource, statistics, struct, subprocess, sys, time
 
-old, new, runs, work, plantuml = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5]
+old, new, runs, work, root, mpl_python, plantuml_jar = sys.argv[1:]
+runs = int(runs)
 w = lambda name: os.path.join(work, name)
 cases = [
     ("--version", ["--version"]),
@@ -77,12 +74,6 @@ cases = [
      ["--burn-table", w("burn.json"), w("{side}-burn.csv"), "--burn-period", "day",
       "--burn-group", "leaf"]),
 ]
-peers = []
-if plantuml:
-    for n in (10, 1000):
-        for fmt in ("png", "svg"):
-            peers.append((f"PlantUML {n}-task Gantt {fmt.upper()}",
-                          [plantuml, f"-t{fmt}", "-o", work, w(f"plan{n}.puml")]))
 
 
 def children_cpu():
@@ -90,9 +81,9 @@ def children_cpu():
     return usage.ru_utime + usage.ru_stime
 
 
-def timed(cmd, env=None):
+def timed(cmd):
     start, start_cpu = time.perf_counter(), children_cpu()
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return time.perf_counter() - start, children_cpu() - start_cpu
 
 
@@ -100,21 +91,42 @@ def command(binary, side, args):
     return [binary] + [a.replace("{side}", side) for a in args]
 
 
-# PlantUML cuts images at 4096 pixels a side unless told otherwise.
-peer_env = dict(os.environ, PLANTUML_LIMIT_SIZE="65536")
+def png_size(path):
+    with open(path, "rb") as f:
+        return struct.unpack(">II", f.read(24)[16:24])
+
+
 results = {name: {"old": [], "new": []} for name, _ in cases}
-peer_results = {name: [] for name, _ in peers}
 for name, args in cases:  # warm-up, and the outputs must agree
     for binary, side in ((old, "old"), (new, "new")):
         timed(command(binary, side, args))
-for name, cmd in peers:
-    timed(cmd, peer_env)
+
+# Peers: (name, command, the case of ours it stands beside, goal of peer / ours).
+peers = []
+if mpl_python:
+    width, height = png_size(w("new-c10.png"))
+    peers.append(("Matplotlib script, 10-task chart PNG",
+                  [mpl_python, os.path.join(root, "bench/peer_chart.py"), w("plan10.json"),
+                   w("peer-c10.png"), f"{width}x{height}", "150"],
+                  "10-task chart PNG", 20))
+if plantuml_jar:
+    # PlantUML cuts images at 4096 pixels a side unless told otherwise.
+    java = ["java", "-Djava.awt.headless=true", "-DPLANTUML_LIMIT_SIZE=65536", "-jar",
+            plantuml_jar]
+    peers.append(("PlantUML, 1000-task Gantt SVG", java + ["-tsvg", w("plan1000.puml")],
+                  "1000-task chart SVG", 40))
+    peers.append(("PlantUML, 1000-task Gantt PNG", java + ["-tpng", w("plan1000.puml")],
+                  "1000-task chart PNG", 30))
+peer_results = {name: [] for name, *_ in peers}
+for name, cmd, *_ in peers:
+    timed(cmd)
+
 for _ in range(runs):
     for name, args in cases:
         for binary, side in ((old, "old"), (new, "new")):
             results[name][side].append(timed(command(binary, side, args)))
-    for name, cmd in peers:
-        peer_results[name].append(timed(cmd, peer_env))
+    for name, cmd, *_ in peers:
+        peer_results[name].append(timed(cmd))
 
 med = lambda xs, i: statistics.median(x[i] for x in xs)
 print(f"medians of {runs} runs, old and new in turn, {os.cpu_count()} cores, "
@@ -127,9 +139,15 @@ for name, _ in cases:
           f"{med(r['new'], 1):8.3f}")
 burn, table = results["daily burn CSV by leaf, 10000 tasks"], results["10000-task table CSV"]
 print(f"{'burn CSV / table CSV of the same plan':<38} {med(burn['old'], 0) / med(table['old'], 0):8.2f} "
-      f"{med(burn['new'], 0) / med(table['new'], 0):8.2f}")
-for name, _ in peers:
-    print(f"{name:<38} {med(peer_results[name], 0):8.3f} s (cpu {med(peer_results[name], 1):.3f} s)")
+      f"{med(burn['new'], 0) / med(table['new'], 0):8.2f}   (goal <= 5)")
+if peers:
+    print()
+    print(f"{'peer':<38} {'peer s':>8} {'cpu':>8}   {'peer/old':>8} {'peer/new':>8}   goal")
+for name, _, ours, goal in peers:
+    p = peer_results[name]
+    t = med(p, 0)
+    print(f"{name:<38} {t:8.3f} {med(p, 1):8.3f}   {t / med(results[ours]['old'], 0):8.1f} "
+          f"{t / med(results[ours]['new'], 0):8.1f}   >= {goal}")
 same = []
 for name, args in cases:
     outs = [a for a in args if "{side}" in a]

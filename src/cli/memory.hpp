@@ -3,8 +3,8 @@
 
 namespace quorvane::cli {
 
-// Backs the first 256 MiB of the main heap with 2 MiB pages where the system allows it.
-// Call once, early, before the heap is in use for real work.
-void back_heap_with_large_pages();
+// Backs the first 512 MiB of the main heap with 2 MiB pages where the system allows it, and
+// turns off glibc's fast bins. Call once, early, before the heap is in use for real work.
+void set_up_heap();
 
 }  // namespace quorvane::cli

@@ -165,6 +165,7 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
         }
     }
     const Json& children = array_member(data, "children", "task ");
+    task.children.reserve(children.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
         Json* child = consumed != nullptr ? &(*consumed)["children"][i] : nullptr;
         task.children.push_back(_parse_task(children[i], date_format, depth + 1, calendar, child));
@@ -253,6 +254,7 @@ ChartConfig _parse_chart(const Json& data, const std::string& base_folder,
     const schedule::WorkCalendar calendar =
         calendar_given != nullptr ? *calendar_given : schedule::calendar_of(config);
     const Json& tasks = array_member(data, "tasks", "");
+    config.tasks.reserve(tasks.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         Json* element = consumed != nullptr ? &(*consumed)["tasks"][i] : nullptr;
         config.tasks.push_back(_parse_task(tasks[i], config.date_format, 0, calendar, element));

@@ -39,6 +39,10 @@ class BoundedBuilder {
     bool start_object(std::size_t) {
         enter();
         Json* object = put(Json::object());
+        // Room for the members of most objects (tasks, links) at once: growing one at a time
+        // copied every member twice, as a key that is const cannot be moved.
+        static_cast<Json::object_t::Container&>(object->get_ref<Json::object_t&>())
+            .reserve(OBJECT_ROOM);
         open_.push_back(Open{object, {}, {}});
         return true;
     }
@@ -74,10 +78,15 @@ class BoundedBuilder {
     }
 
   private:
+    // Members an object has room for when it opens.
+    static constexpr std::size_t OBJECT_ROOM = 4;
+    // Objects with this many members are searched through an index of their keys.
+    static constexpr std::size_t INDEXED_MEMBERS = 16;
+
     struct Open {
         Json* value;  // stays valid: a container only grows while it is the innermost one
         std::string key;
-        std::unordered_map<std::string, std::size_t> index;  // objects: member positions
+        std::unordered_map<std::string, std::size_t> index;  // large objects: member positions
     };
 
     // Places a value in the innermost open container (or as the root); returns where it went.
@@ -94,13 +103,30 @@ class BoundedBuilder {
         }
         auto& members =
             static_cast<Json::object_t::Container&>(top.value->get_ref<Json::object_t&>());
-        auto [found, fresh] = top.index.try_emplace(top.key, members.size());
-        if (!fresh) {
-            members[found->second].second = std::move(value);
-            return &members[found->second].second;
+        if (std::size_t at = position_of(top, members); at != members.size()) {
+            members[at].second = std::move(value);
+            return &members[at].second;
         }
         append_member(*top.value, std::move(top.key), std::move(value));
         return &members.back().second;
+    }
+    // Where the object already holds the pending key, or the number of its members. Small
+    // objects (most: tasks, links) are searched; an index is built only for large ones. An
+    // index for every object was a fifth of the reading of a plan with 270 000 links.
+    static std::size_t position_of(Open& top, const Json::object_t::Container& members) {
+        if (members.size() < INDEXED_MEMBERS) {
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                if (members[i].first == top.key)
+                    return i;
+            }
+            return members.size();
+        }
+        if (top.index.empty()) {
+            for (std::size_t i = 0; i < members.size(); ++i)
+                top.index.emplace(members[i].first, i);
+        }
+        auto [found, fresh] = top.index.try_emplace(top.key, members.size());
+        return fresh ? members.size() : found->second;
     }
     void enter() {
         if (++depth_ > MAX_JSON_DEPTH) {

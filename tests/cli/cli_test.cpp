@@ -140,6 +140,32 @@ TEST_F(Cli, OnlyDrawnOutputsLoadTheDrawingLibraries) {
 #endif
 }
 
+// libical, and the ICU library it brings, are loaded by a plan's holiday file, not at start.
+TEST_F(Cli, OnlyHolidayFilesLoadTheCalendarLibrary) {
+#if defined(__linux__) && defined(__x86_64__)
+    auto loads_ical = [&](const std::vector<std::string>& args) {
+        Result r = run(args, {}, {"/usr/bin/env", "LD_DEBUG=files"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.err.find("file=libical.so") != std::string::npos;
+    };
+    EXPECT_FALSE(loads_ical({"--version"}));
+    EXPECT_FALSE(loads_ical({"-t", PLAN, out_path("table.csv")}));
+    EXPECT_FALSE(loads_ical({PLAN, out_path("chart.png")}));
+    // Christmas from the file moves the end from 26 to 30 December.
+    write("holidays.ics", slurp(DATA + "/holidays.ics"));
+    std::string plan = write("plan.json", R"({
+        "calendar": {"workdays": ["mon", "tue", "wed", "thu", "fri"], "holidays": ["2025-12-24"],
+                     "holidays_file": "holidays.ics"},
+        "style": {"table_columns": ["name", "start", "end"]},
+        "tasks": [{"name": "Wrap up", "start": "2025-12-22", "duration": "3wd"}]})");
+    EXPECT_TRUE(loads_ical({"-t", plan, out_path("calendar.csv")}));
+    EXPECT_EQ(slurp(out_path("calendar.csv")),
+              "Name,Start,End\r\nWrap up,2025-12-22,2025-12-30\r\n");
+#else
+    GTEST_SKIP() << "libical is loaded at start on this platform";
+#endif
+}
+
 // Usage errors end with status 2 before any file is read (the inputs here do not exist).
 TEST_F(Cli, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {

@@ -33,6 +33,28 @@ TEST(ParseJsonText, KeepsKindsOrderAndLastRepeatedKey) {
     EXPECT_EQ(doc["c"].get<std::string>(), "é");
 }
 
+// Large objects find repeated keys through an index, small ones by search: both keep the
+// first place and the last value, also for a key repeated after the object has grown large,
+// and an inner object's keys are its own.
+TEST(ParseJsonText, RepeatedKeysInLargeObjects) {
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i)
+        text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    text += R"("k3": "again", "inner": {"k3": 1, "k3": 2}, "k39": -1, "k0": [0]})";
+    Json doc = parse_json_text(text);
+    ASSERT_EQ(doc.size(), 41u);
+    std::size_t i = 0;
+    for (const auto& [key, value] : doc.items()) {
+        EXPECT_EQ(key, i < 40 ? "k" + std::to_string(i) : "inner") << i;
+        ++i;
+    }
+    EXPECT_EQ(doc["k3"], "again");
+    EXPECT_EQ(doc["k39"], -1);
+    EXPECT_EQ(doc["k0"], Json::array({0}));
+    EXPECT_EQ(doc["k20"], 20);
+    EXPECT_EQ(doc["inner"].dump(), R"({"k3":2})");
+}
+
 TEST(ParseJsonText, AcceptsSixtyFourBitIntegersExactly) {
     Json doc = parse_json_text("[18446744073709551615, -9223372036854775808]");
     EXPECT_EQ(doc[0].get<std::uint64_t>(), 18446744073709551615u);

@@ -6,42 +6,57 @@
 // by side on a busy 2-core machine); with this, `--version` takes 0.021 s where it took
 // 0.037 s before (bench/run-perf.sh).
 //
-// Every function of those libraries that the drawing code calls is defined here as a jump
+// libical, and ICU's internationalisation library that it brings, are loaded in the same way
+// when a plan's holiday file is first read: relocating them took 3 ms of the 10 ms that a
+// program linked with the command's other libraries needs to start and end (medians of 41
+// runs side by side, busy 2-core machine).
+//
+// Every function of those libraries that the command calls is defined here as a jump
 // through a slot. A slot first holds the address of a stub that saves the argument
-// registers, loads Pango's Cairo library (which brings the others) on the first call of
-// any, looks the function up, stores its address in the slot and jumps to it; later calls
-// take one indirect jump. The linker then finds every one of these symbols in the
-// executable and, linking with --as-needed, records none of the libraries as needed.
+// registers, loads the function's library (Pango's Cairo library brings the other drawing
+// ones) on the first call of any of its functions, looks the function up, stores its address
+// in the slot and jumps to it; later calls take one indirect jump. The linker then finds
+// every one of these symbols in the executable and, linking with --as-needed, records none
+// of the libraries as needed.
 #include <dlfcn.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
-constexpr const char* DRAWING_LIBRARY = "libpangocairo-1.0.so.0";
+// The libraries, by the number that their slots hold.
+constexpr const char* LIBRARIES[] = {"libpangocairo-1.0.so.0", "libical.so.3"};
 
-void* drawing_library() {
+void* load(const char* name) {
+    void* h = dlopen(name, RTLD_LAZY | RTLD_GLOBAL);
+    if (h == nullptr) {
+        std::fprintf(stderr, "error: cannot load %s: %s\n", name, dlerror());
+        std::abort();
+    }
+    return h;
+}
+
+void* library(std::uintptr_t which) {
     // dlopen is thread-safe and the first call of a static's initialiser runs once.
-    static void* handle = [] {
-        void* h = dlopen(DRAWING_LIBRARY, RTLD_LAZY | RTLD_GLOBAL);
-        if (h == nullptr) {
-            std::fprintf(stderr, "error: cannot load %s: %s\n", DRAWING_LIBRARY, dlerror());
-            std::abort();
-        }
-        return h;
-    }();
-    return handle;
+    if (which == 0) {
+        static void* drawing = load(LIBRARIES[0]);
+        return drawing;
+    }
+    static void* calendar = load(LIBRARIES[1]);
+    return calendar;
 }
 
 }  // namespace
 
-// A slot: the address to jump to, followed by the function's name.
+// A slot: the address to jump to, the number of the function's library, the function's name.
 extern "C" __attribute__((visibility("hidden"))) void* quorvane_lazy_bind(void** slot) {
-    const char* name = reinterpret_cast<const char*>(slot + 1);
-    void* function = dlsym(drawing_library(), name);
+    auto which = reinterpret_cast<std::uintptr_t>(slot[1]);
+    const char* name = reinterpret_cast<const char*>(slot + 2);
+    void* function = dlsym(library(which), name);
     if (function == nullptr) {
-        std::fprintf(stderr, "error: %s has no %s: %s\n", DRAWING_LIBRARY, name, dlerror());
+        std::fprintf(stderr, "error: %s has no %s: %s\n", LIBRARIES[which], name, dlerror());
         std::abort();
     }
     __atomic_store_n(slot, function, __ATOMIC_RELEASE);
@@ -96,7 +111,7 @@ quorvane_lazy_common:
     leave
     jmp *%r11
 
-    .macro quorvane_lazy name
+    .macro quorvane_lazy name, library=0
     .text
     .globl \name
     .type \name, @function
@@ -110,6 +125,7 @@ quorvane_lazy_common:
     .balign 8
 .Lslot_\name:
     .quad .Lresolve_\name
+    .quad \library
     .asciz "\name"
     .text
     .endm
@@ -201,4 +217,18 @@ quorvane_lazy_common:
     "quorvane_lazy pango_layout_set_font_description\n"
     "quorvane_lazy pango_layout_set_single_paragraph_mode\n"
     "quorvane_lazy pango_layout_set_text\n"
-    "quorvane_lazy pango_shape_with_flags\n");
+    "quorvane_lazy pango_shape_with_flags\n"
+    "quorvane_lazy icalcomponent_free, 1\n"
+    "quorvane_lazy icalcomponent_get_dtend, 1\n"
+    "quorvane_lazy icalcomponent_get_dtstart, 1\n"
+    "quorvane_lazy icalcomponent_get_first_component, 1\n"
+    "quorvane_lazy icalcomponent_get_first_property, 1\n"
+    "quorvane_lazy icalcomponent_get_next_component, 1\n"
+    "quorvane_lazy icalcomponent_get_summary, 1\n"
+    "quorvane_lazy icalcomponent_isa, 1\n"
+    "quorvane_lazy icalparser_parse_string, 1\n"
+    "quorvane_lazy icalproperty_get_rrule, 1\n"
+    "quorvane_lazy icalrecur_iterator_free, 1\n"
+    "quorvane_lazy icalrecur_iterator_new, 1\n"
+    "quorvane_lazy icalrecur_iterator_next, 1\n"
+    "quorvane_lazy icaltime_is_null_time, 1\n");
