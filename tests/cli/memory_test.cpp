@@ -12,6 +12,18 @@
 
 #include "cli/memory.hpp"
 
+// AddressSanitizer brings an allocator of its own, which the heap's set-up does not reach.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVANE_GLIBC_MALLOC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_GLIBC_MALLOC 0
+#endif
+#endif
+#ifndef QUORVANE_GLIBC_MALLOC
+#define QUORVANE_GLIBC_MALLOC 1
+#endif
+
 namespace {
 
 constexpr std::uintptr_t LARGE_PAGE = 2 << 20;
@@ -55,6 +67,8 @@ std::string transparent_huge_pages() {
 }
 
 TEST(Heap, AllocationsLieInLargePagesFromA2MiBBoundary) {
+    if (!QUORVANE_GLIBC_MALLOC)
+        GTEST_SKIP() << "the sanitizer's allocator replaces glibc's";
     // Below the mapping threshold: from the heap.
     constexpr std::size_t SIZE = 6 << 20;
     auto* block = static_cast<unsigned char*>(std::malloc(SIZE));
