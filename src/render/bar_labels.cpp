@@ -3,7 +3,6 @@
 #include "render/color_by.hpp"
 #include "render/z_order.hpp"
 #include "schedule/progress.hpp"
-#include "support/calendar.hpp"
 #include "support/json.hpp"
 
 namespace quorvane::detail {
@@ -35,20 +34,15 @@ void draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows, const R
         std::string text = bar_label_text(task, style);
         if (text.empty())
             continue;
-        auto start = task.effective_start();
-        auto end = task.effective_end();
-        if (!start || !end)
+        auto extent = bar_extent(task);
+        if (!extent)
             continue;
-        double x = static_cast<double>(support::day_number(*end));
         double gap = BAR_LABEL_GAP_PT;
         if (task.milestone) {
-            x = static_cast<double>(support::day_number(*task.milestone_day()));
             double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
             gap += size / 2;
-        } else if (*start == *end) {
-            x += 1;  // drawn one day wide
         }
-        bar_pane.add(plot::Text{.x = x + gap * days_per_point,
+        bar_pane.add(plot::Text{.x = extent->end + gap * days_per_point,
                                 .y = static_cast<double>(row.row_index),
                                 .text = std::move(text),
                                 .ha = plot::HAlign::left,

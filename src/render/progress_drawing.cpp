@@ -7,7 +7,6 @@
 #include "plot/color.hpp"
 #include "render/z_order.hpp"
 #include "schedule/progress.hpp"
-#include "support/calendar.hpp"
 
 namespace quorvane::detail {
 namespace {
@@ -32,18 +31,14 @@ void draw_progress(plot::Pane& bar_pane, const std::vector<Row>& rows, const Res
         const auto& progress = schedule::progress_of(task);
         if (task.milestone || !progress || *progress <= 0)
             continue;
-        auto start = task.effective_start();
-        auto end = task.effective_end();
-        if (!start || !end)
+        auto extent = bar_extent(task);
+        if (!extent)
             continue;
-        // The bar's own extent, as _draw_bar draws it.
-        double x0 = static_cast<double>(support::day_number(*start));
-        double x1 = *start == *end ? x0 + 1 : static_cast<double>(support::day_number(*end));
         double height = style.bar_height.get() * PROGRESS_STRIP_SHARE;
         bar_pane.add(plot::Rect{
-            .x = x0,
+            .x = extent->start,
             .y = row.row_index - height / 2,
-            .w = (x1 - x0) * std::min(*progress, 100.0) / 100.0,
+            .w = (extent->end - extent->start) * std::min(*progress, 100.0) / 100.0,
             .h = height,
             .face = style.progress_color.empty() ? darker(row.color) : style.progress_color,
             .z = Z_PROGRESS});

@@ -69,6 +69,21 @@ std::optional<double> number_of(const Json& value) {
     return std::strtod((*groups)[1]->c_str(), nullptr);
 }
 
+// The progress a value gives, or why it gives none; the value is read once.
+struct Reading {
+    double progress = 0;
+    std::optional<std::string> problem{};
+};
+
+Reading reading_of(const Json& value) {
+    auto number = number_of(value);
+    if (!number || !std::isfinite(*number))
+        return {0, not_a_progress(value)};
+    if (*number < 0 || *number > 100)
+        return {0, outside_range(value)};
+    return {*number};
+}
+
 // ---- Settling. ---------------------------------------------------------------------------
 
 struct Settler {
@@ -79,11 +94,12 @@ struct Settler {
         auto found = task.fields.find("progress");
         if (found == task.fields.end() || found->is_null())
             return;
-        if (auto problem = progress_problem(*found)) {
-            task.status.progress_error = progress_failure(task.name, *problem);
+        Reading reading = reading_of(*found);
+        if (reading.problem) {
+            task.status.progress_error = progress_failure(task.name, *reading.problem);
             return;
         }
-        task.status.progress = *number_of(*found);
+        task.status.progress = reading.progress;
     }
 
     // Children without progress count as none done; each weighs its working days, or all
@@ -169,18 +185,14 @@ struct Settler {
 }  // namespace
 
 std::optional<std::string> progress_problem(const Json& value) {
-    auto number = number_of(value);
-    if (!number || !std::isfinite(*number))
-        return not_a_progress(value);
-    if (*number < 0 || *number > 100)
-        return outside_range(value);
-    return std::nullopt;
+    return reading_of(value).problem;
 }
 
 double read_progress(const Json& value, const std::string& task_name) {
-    if (auto problem = progress_problem(value))
-        throw Error(progress_failure(task_name, *problem));
-    return *number_of(value);
+    Reading reading = reading_of(value);
+    if (reading.problem)
+        throw Error(progress_failure(task_name, *reading.problem));
+    return reading.progress;
 }
 
 Date read_status_date(const Json& value, const std::string& date_format) {
