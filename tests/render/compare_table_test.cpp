@@ -31,24 +31,7 @@ using quorvane::testing::plan;
 
 using Texts = std::vector<std::string>;
 
-// Two plans and their merged rows, kept together because rows point into the plans.
-struct Pair {
-    ChartConfig planned;
-    ChartConfig actual;
-    std::vector<CompareRow> rows;
-
-    Pair(const std::string& p, const std::string& a, int depth = 0)
-        : planned(plan(p)), actual(plan(a)), rows(_prepare_compare_rows(planned, actual, depth)) {}
-    Pair(const Pair&) = delete;
-
-    Texts cells(const std::string& field) const {
-        ColumnRecord column = make_column(field);
-        Texts out;
-        for (const CompareRow& row : rows)
-            out.push_back(_compare_row_table_cell(row, column));
-        return out;
-    }
-};
+using Pair = quorvane::testing::ComparePair;
 
 std::string tasks(const std::string& list) {
     return R"({"tasks": )" + list + "}";

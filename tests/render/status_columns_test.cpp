@@ -10,6 +10,7 @@
 #include "chart_fixtures.hpp"
 #include "render/compare_table.hpp"
 #include "render/table_columns.hpp"
+#include "table_fixtures.hpp"
 
 namespace quorvane::detail {
 namespace {
@@ -42,22 +43,7 @@ TEST(StatusColumns, PercentCompleteAndFinish) {
     EXPECT_EQ(_default_table_title("finish"), "Finish");
 }
 
-struct Pair {
-    ChartConfig planned;
-    ChartConfig actual;
-    std::vector<CompareRow> rows;
-
-    Pair(const std::string& p, const std::string& a)
-        : planned(plan(p)), actual(plan(a)), rows(_prepare_compare_rows(planned, actual, 0)) {}
-
-    Texts cells(const std::string& field) const {
-        ColumnRecord column = make_column(field);
-        Texts out;
-        for (const CompareRow& row : rows)
-            out.push_back(_compare_row_table_cell(row, column));
-        return out;
-    }
-};
+using Pair = quorvane::testing::ComparePair;
 
 // Moved 32 days at the same length, stretched by two weeks, removed, added, a milestone
 // brought forward: the Offset column shows only the change of length; the slips show the

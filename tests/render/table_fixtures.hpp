@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "chart_fixtures.hpp"
 #include "errors.hpp"
 #include "quorvane/quorvane.hpp"
+#include "render/compare_rows.hpp"
+#include "render/compare_table.hpp"
 #include "render/rows.hpp"
 #include "render/table_columns.hpp"
 
@@ -33,5 +36,27 @@ inline std::vector<std::string> column_cells(const std::vector<detail::Row>& row
         cells.push_back(detail::_row_table_cell(row, column));
     return cells;
 }
+
+// Two plans and their merged rows, kept together because rows point into the plans.
+struct ComparePair {
+    ChartConfig planned;
+    ChartConfig actual;
+    std::vector<detail::CompareRow> rows;
+
+    ComparePair(const std::string& p, const std::string& a, int depth = 0)
+        : planned(plan(p)),
+          actual(plan(a)),
+          rows(detail::_prepare_compare_rows(planned, actual, depth)) {}
+    ComparePair(const ComparePair&) = delete;
+
+    // The compare-table cells of one column, row by row.
+    std::vector<std::string> cells(const std::string& field) const {
+        detail::ColumnRecord column = detail::make_column(field);
+        std::vector<std::string> out;
+        for (const detail::CompareRow& row : rows)
+            out.push_back(detail::_compare_row_table_cell(row, column));
+        return out;
+    }
+};
 
 }  // namespace quorvane::testing
