@@ -28,16 +28,18 @@ constexpr double TEN_ROWS_HEIGHT = 1.0 + 0.45 * 11;
 // A cell's text needs its own width plus a tenth of the cell's width on either side.
 constexpr double TEXT_ROOM = 1.2;
 
-double needed_over_room(const plot::Table& table, double table_width, double size) {
-    double worst = 0;
+// True when a cell's text needs more than its room; measuring stops at the first such cell,
+// as the wide table measures every cell again.
+bool text_overflows(const plot::Table& table, double table_width, double size) {
     for (const auto& row : table.rows) {
         for (std::size_t c = 0; c < row.size(); ++c) {
             double room = table.column_shares[c] * table_width;
             double needed = TEXT_ROOM * plot::measure_text_width_in(row[c].text, size, row[c].bold);
-            worst = std::max(worst, needed / room);
+            if (needed / room > 1)
+                return true;
         }
     }
-    return worst;
+    return false;
 }
 
 // The narrowest a title can be set on at most two lines, split at one of its blanks.
@@ -250,7 +252,7 @@ plot::Figure build_burn_table_figure(
     }
     if (!grid.footer.empty())
         table.rows.push_back(heading_row(grid.footer));
-    if (needed_over_room(table, pane.width * width, font_size) > 1) {
+    if (text_overflows(table, pane.width * width, font_size)) {
         // Too many periods for the page: the table keeps the style's size, each column the
         // width its texts need, and the page grows to hold them.
         TableSheet sheet = wide_burn_table_sheet(matrix, grid, style);
