@@ -71,14 +71,12 @@ auto read_plan(const std::string& path, const char* not_found, std::ostream& err
     } catch (const std::bad_alloc&) {
         err << "error: failed to parse " << support::echo(path) << ": "
             << out_of_memory("the plan", "read") << '\n';
-    } catch (const Error& e) {
-        err << "error: failed to parse " << support::echo(path) << ": "
-            << support::one_line(e.what()) << '\n';
-        if (unread && e.kind() == ErrorKind::reading)
-            unread(path);
     } catch (const std::exception& e) {
         err << "error: failed to parse " << support::echo(path) << ": "
             << support::one_line(e.what()) << '\n';
+        const auto* error = dynamic_cast<const Error*>(&e);
+        if (unread && error != nullptr && error->kind() == ErrorKind::reading)
+            unread(path);
     }
     return std::nullopt;
 }
