@@ -43,15 +43,18 @@ constexpr std::size_t PENDING_PATH_BYTES = 4096;
 std::atomic<bool> pending_used[PENDING_SLOTS];
 char pending_paths[PENDING_SLOTS][PENDING_PATH_BYTES];
 
-// Takes a slot for `temp`; -1 when the path is too long or every slot is taken (the file is
-// then only left behind by a signal, as before).
-int register_pending(const std::string& temp) {
-    if (temp.size() >= PENDING_PATH_BYTES)
+// Takes a slot for a temporary file and copies `pattern` into it; -1 when the pattern is too
+// long or every slot is taken (the file is then only left behind by a signal, as before). The
+// file is named in the slot itself by mkstemp, so that a signal that comes as soon as the
+// file exists finds its name. (While mkstemp retries a name some other file has, a signal
+// would remove that file: only a file named like ours, with the same six random letters.)
+int reserve_pending(const std::string& pattern) {
+    if (pattern.size() >= PENDING_PATH_BYTES)
         return -1;
     for (int i = 0; i < PENDING_SLOTS; ++i) {
         bool expected = false;
         if (pending_used[i].compare_exchange_strong(expected, true)) {
-            std::memcpy(pending_paths[i], temp.c_str(), temp.size() + 1);
+            std::memcpy(pending_paths[i], pattern.c_str(), pattern.size() + 1);
             std::atomic_signal_fence(std::memory_order_seq_cst);
             return i;
         }
@@ -84,22 +87,23 @@ void remove_pending_outputs() noexcept {
 void write_atomically(const std::string& path,
                       const std::function<void(const std::string& temp_path)>& write) {
     std::string pattern = folder_of(path) + "/.quorvane-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        throw cannot_write(path, errno);
-    }
     struct Pending {
         int slot;
         ~Pending() { release_pending(slot); }
-    } pending{register_pending(name.data())};
+    } pending{reserve_pending(pattern)};
+    std::vector<char> own(pattern.begin(), pattern.end());
+    own.push_back('\0');
+    char* name = pending.slot >= 0 ? pending_paths[pending.slot] : own.data();
+    int fd = mkstemp(name);
+    if (fd < 0) {
+        throw cannot_write(path, errno);
+    }
     struct stat existing {};
     mode_t mode =
         stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : default_file_mode();
     fchmod(fd, mode);
     close(fd);
-    std::string temp(name.data());
+    std::string temp(name);
     try {
         write(temp);
     } catch (...) {
