@@ -5,12 +5,9 @@
 #include <new>
 #include <optional>
 #include <ostream>
-#include <system_error>
-#include <thread>
 
 #include "check/check.hpp"
 #include "cli/arguments.hpp"
-#include "cli/lazy_libraries.hpp"
 #include "quorvane/quorvane.hpp"
 #include "schedule/progress.hpp"
 #include "support/calendar.hpp"
@@ -193,18 +190,6 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     if (s.check)
         return run_check(s, out, err);
-#if QUORVANE_LAZY_LIBRARIES
-    // An output that is drawn loads the drawing libraries on a second thread while this one
-    // reads and schedules the plan; every way out of here waits for that thread.
-    std::jthread loading_ahead;
-    if (support::ascii_lower(support::output_extension(s.output)) != ".csv") {
-        try {
-            loading_ahead = std::jthread(load_drawing_libraries);
-        } catch (const std::system_error&) {
-            // No thread: the libraries load at the first text measured, as without this.
-        }
-    }
-#endif
 
     auto load = [&](const std::string& path, const char* not_found) {
         return read_plan(path, not_found, err, load_chart);

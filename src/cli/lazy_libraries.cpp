@@ -18,15 +18,11 @@
 // in the slot and jumps to it; later calls take one indirect jump. The linker then finds
 // every one of these symbols in the executable and, linking with --as-needed, records none
 // of the libraries as needed.
-#include "cli/lazy_libraries.hpp"
-
 #include <dlfcn.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -42,30 +38,10 @@ void* load(const char* name) {
     return h;
 }
 
-// Pango's Cairo library and the rest of the drawing stack. fontconfig, which comes first,
-// reads its configuration (some fifty rule files and the font caches, 5 ms) on a thread of its
-// own while the rest load (10 ms); Pango, which would read it on its own thread and wait for
-// that at the first text, then finds it read.
-void* load_drawing() {
-    void* fontconfig = load("libfontconfig.so.1");
-    std::thread reading;
-    if (auto init = reinterpret_cast<int (*)()>(dlsym(fontconfig, "FcInit"))) {
-        try {
-            reading = std::thread(init);
-        } catch (const std::system_error&) {
-            // No thread: Pango reads the configuration itself.
-        }
-    }
-    void* drawing = load(LIBRARIES[0]);
-    if (reading.joinable())
-        reading.join();
-    return drawing;
-}
-
 void* library(std::uintptr_t which) {
     // dlopen is thread-safe and the first call of a static's initialiser runs once.
     if (which == 0) {
-        static void* drawing = load_drawing();
+        static void* drawing = load(LIBRARIES[0]);
         return drawing;
     }
     static void* calendar = load(LIBRARIES[1]);
@@ -73,10 +49,6 @@ void* library(std::uintptr_t which) {
 }
 
 }  // namespace
-
-void quorvane::cli::load_drawing_libraries() {
-    library(0);
-}
 
 // A slot: the address to jump to, the number of the function's library, the function's name.
 extern "C" __attribute__((visibility("hidden"))) void* quorvane_lazy_bind(void** slot) {
