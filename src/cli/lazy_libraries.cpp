@@ -9,7 +9,9 @@
 // libical, and ICU's internationalisation library that it brings, are loaded in the same way
 // when a plan's holiday file is first read: relocating them took 3 ms of the 10 ms that a
 // program linked with the command's other libraries needs to start and end (medians of 41
-// runs side by side, busy 2-core machine).
+// runs side by side, busy 2-core machine). ICU's common library, which the command asks only
+// about text beyond ASCII, is loaded when it first does: 1.3 ms of every start (medians of
+// 201 runs, 6.6 ms against 7.9 ms for a program linked with the other libraries).
 //
 // Every function of those libraries that the command calls is defined here as a jump
 // through a slot. A slot first holds the address of a stub that saves the argument
@@ -19,6 +21,7 @@
 // every one of these symbols in the executable and, linking with --as-needed, records none
 // of the libraries as needed.
 #include <dlfcn.h>
+#include <unicode/uvernum.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -26,8 +29,16 @@
 
 namespace {
 
+// ICU's functions and its library carry its major version in their names.
+#define QUORVANE_TEXT(x) #x
+#define QUORVANE_EXPANDED_TEXT(x) QUORVANE_TEXT(x)
+#define QUORVANE_ICU(name) \
+    "quorvane_lazy " #name QUORVANE_EXPANDED_TEXT(U_ICU_VERSION_SUFFIX) ", 2\n"
+
 // The libraries, by the number that their slots hold.
-constexpr const char* LIBRARIES[] = {"libpangocairo-1.0.so.0", "libical.so.3"};
+constexpr const char* LIBRARIES[] = {
+    "libpangocairo-1.0.so.0", "libical.so.3",
+    "libicuuc.so." QUORVANE_EXPANDED_TEXT(U_ICU_VERSION_MAJOR_NUM)};
 
 void* load(const char* name) {
     void* h = dlopen(name, RTLD_LAZY | RTLD_GLOBAL);
@@ -44,8 +55,12 @@ void* library(std::uintptr_t which) {
         static void* drawing = load(LIBRARIES[0]);
         return drawing;
     }
-    static void* calendar = load(LIBRARIES[1]);
-    return calendar;
+    if (which == 1) {
+        static void* calendar = load(LIBRARIES[1]);
+        return calendar;
+    }
+    static void* unicode = load(LIBRARIES[2]);
+    return unicode;
 }
 
 }  // namespace
@@ -231,4 +246,7 @@ quorvane_lazy_common:
     "quorvane_lazy icalrecur_iterator_free, 1\n"
     "quorvane_lazy icalrecur_iterator_new, 1\n"
     "quorvane_lazy icalrecur_iterator_next, 1\n"
-    "quorvane_lazy icaltime_is_null_time, 1\n");
+    "quorvane_lazy icaltime_is_null_time, 1\n" QUORVANE_ICU(u_charDigitValue)
+        QUORVANE_ICU(u_charType) QUORVANE_ICU(u_foldCase) QUORVANE_ICU(u_isalpha)
+            QUORVANE_ICU(u_isspace) QUORVANE_ICU(ucasemap_close) QUORVANE_ICU(ucasemap_open)
+                QUORVANE_ICU(ucasemap_utf8ToLower) QUORVANE_ICU(ucasemap_utf8ToUpper));

@@ -80,6 +80,9 @@ struct Compiled {
 };
 
 char32_t fold(char32_t c) {
+    // ASCII without ICU, as in support/unicode.cpp.
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
     return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 

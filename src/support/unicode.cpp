@@ -57,17 +57,48 @@ std::string utf8_encode(std::u32string_view text) {
     return out;
 }
 
+namespace {
+
+// ASCII is answered here, the rest by ICU: the command loads ICU on first use (see
+// cli/lazy_libraries.cpp), and a plan in ASCII then never loads it. A test holds every answer
+// for ASCII equal to ICU's.
+constexpr bool is_ascii(char32_t c) {
+    return c < 0x80;
+}
+
+constexpr bool is_ascii_letter(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+constexpr char upper_ascii_char(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+constexpr char lower_ascii_char(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
 bool is_zero_width_mark(char32_t c) {
+    // No ASCII character is a mark or a format character.
+    if (is_ascii(c))
+        return false;
     int category = u_charType(static_cast<UChar32>(c));
     return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK ||
            category == U_FORMAT_CHAR;
 }
 
 bool is_space(char32_t c) {
+    // Tab to carriage return, the four information separators, and the space.
+    if (is_ascii(c))
+        return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20);
     return u_isspace(static_cast<UChar32>(c)) != 0;
 }
 
 int digit_value(char32_t c) {
+    if (is_ascii(c))
+        return c >= '0' && c <= '9' ? static_cast<int>(c - '0') : -1;
     auto cp = static_cast<UChar32>(c);
     if (u_charType(cp) != U_DECIMAL_DIGIT_NUMBER)
         return -1;
@@ -112,6 +143,9 @@ std::string map_case(std::string_view text, Convert convert) {
 }  // namespace
 
 std::string to_lower(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return is_ascii(static_cast<unsigned char>(c)); }))
+        return ascii_lower(text);
     return map_case(text, ucasemap_utf8ToLower);
 }
 
@@ -122,6 +156,13 @@ std::string title_case(std::string_view text) {
     std::string out;
     bool previous_letter = false;
     for (char32_t c : utf8_decode(text)) {
+        if (is_ascii(c)) {
+            bool letter = is_ascii_letter(c);
+            auto ch = static_cast<char>(c);
+            out += !letter ? ch : previous_letter ? lower_ascii_char(ch) : upper_ascii_char(ch);
+            previous_letter = letter;
+            continue;
+        }
         bool letter = u_isalpha(static_cast<UChar32>(c)) != 0;
         std::string piece = utf8_encode(std::u32string(1, c));
         if (letter) {

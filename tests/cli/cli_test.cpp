@@ -166,6 +166,28 @@ TEST_F(Cli, OnlyHolidayFilesLoadTheCalendarLibrary) {
 #endif
 }
 
+// ICU's common library is loaded by text beyond ASCII, not at start.
+TEST_F(Cli, OnlyTextBeyondAsciiLoadsIcu) {
+#if defined(__linux__) && defined(__x86_64__)
+    auto loads_icu = [&](const std::vector<std::string>& args) {
+        Result r = run(args, {}, {"/usr/bin/env", "LD_DEBUG=files"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.err.find("file=libicuuc.so") != std::string::npos;
+    };
+    EXPECT_FALSE(loads_icu({"--version"}));
+    EXPECT_FALSE(loads_icu({"-t", PLAN, out_path("table.csv")}));
+    EXPECT_FALSE(loads_icu({PLAN, out_path("chart.png")}));
+    // A column named in French is titled through ICU's case mapping.
+    std::string plan = write("plan.json", R"({
+        "style": {"table_columns": ["name", "coût"]},
+        "tasks": [{"name": "Étude", "coût": 5, "start": "2024-01-01", "end": "2024-01-05"}]})");
+    EXPECT_TRUE(loads_icu({"-t", plan, out_path("french.csv")}));
+    EXPECT_EQ(slurp(out_path("french.csv")), "Name,Coût\r\nÉtude,5\r\n");
+#else
+    GTEST_SKIP() << "ICU is loaded at start on this platform";
+#endif
+}
+
 // Usage errors end with status 2 before any file is read (the inputs here do not exist).
 TEST_F(Cli, UsageErrors) {
     const std::vector<std::vector<std::string>> cases = {

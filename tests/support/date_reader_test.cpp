@@ -25,6 +25,10 @@ TEST(DateReaderSet, ReadsTheRestOfTheDirectives) {
         // the C locale's composite forms
         {"Tue Mar  5 13:45:00 2024", "%c", ymd(2024, 3, 5)},
         {"tue mar 5 13:45:00 2024", "%c", ymd(2024, 3, 5)},
+        {"TUE MAR 5 13:45:00 2024", "%c", ymd(2024, 3, 5)},
+        // literals match without regard to case, in ASCII and beyond
+        {"5 e 3 2024", "%d E %m %Y", ymd(2024, 3, 5)},
+        {"5 é 3 2024", "%d É %m %Y", ymd(2024, 3, 5)},
         {"03/05/24", "%x", ymd(2024, 3, 5)},
         {"03/05/24 13:45:07", "%x %X", ymd(2024, 3, 5)},
         {"03/05/99", "%D", ymd(1999, 3, 5)},
