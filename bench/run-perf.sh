@@ -19,8 +19,12 @@
 # MATPLOTLIB_PYTHON (default /usr/bin/python3, the system's Python that the package serves)
 # and PLANTUML_JAR (default /usr/share/plantuml/plantuml.jar) name them elsewhere.
 #
-# Plans come from bench/make_plan, built in build-bench (Release, benchmarks on) when
-# MAKE_PLAN does not name one.
+# The floor, timed in the same rounds: bench/library_floor loads the drawing libraries as the
+# command does and lets fontconfig read its configuration, drawing nothing. Peer / floor is
+# the most that any chart drawn through Cairo and Pango could reach against that peer.
+#
+# Plans come from bench/make_plan, and the floor from bench/library_floor, built in
+# build-bench (Release, benchmarks on) when MAKE_PLAN and LIBRARY_FLOOR do not name them.
 set -euo pipefail
 
 if [[ $# -lt 2 ]]; then
@@ -32,11 +36,13 @@ old=$(realpath "$1")
 new=$(realpath "$2")
 runs=${3:-11}
 make_plan=${MAKE_PLAN:-}
-if [[ -z "$make_plan" ]]; then
+library_floor=${LIBRARY_FLOOR:-}
+if [[ -z "$make_plan" || -z "$library_floor" ]]; then
     cmake -S "$root" -B "$root/build-bench" -DCMAKE_BUILD_TYPE=Release -DQUORVANE_BENCH=ON \
         >/dev/null
-    cmake --build "$root/build-bench" -j1 --target make_plan >/dev/null
-    make_plan=$root/build-bench/bench/make_plan
+    cmake --build "$root/build-bench" -j1 --target make_plan library_floor >/dev/null
+    make_plan=${make_plan:-$root/build-bench/bench/make_plan}
+    library_floor=${library_floor:-$root/build-bench/bench/library_floor}
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -57,10 +63,10 @@ else
     plantuml_jar=
 fi
 
-python3 - "$old" "$new" "$runs" "$work" "$root" "$mpl_python" "$plantuml_jar" <<'PY'
+python3 - "$old" "$new" "$runs" "$work" "$root" "$mpl_python" "$plantuml_jar" "$library_floor" <<'PY'
 import os, resource, statistics, struct, subprocess, sys, time
 
-old, new, runs, work, root, mpl_python, plantuml_jar = sys.argv[1:]
+old, new, runs, work, root, mpl_python, plantuml_jar, library_floor = sys.argv[1:]
 runs = int(runs)
 w = lambda name: os.path.join(work, name)
 cases = [
@@ -120,11 +126,14 @@ if plantuml_jar:
 peer_results = {name: [] for name, *_ in peers}
 for name, cmd, *_ in peers:
     timed(cmd)
+floor_results = []
+timed([library_floor])
 
 for _ in range(runs):
     for name, args in cases:
         for binary, side in ((old, "old"), (new, "new")):
             results[name][side].append(timed(command(binary, side, args)))
+    floor_results.append(timed([library_floor]))
     for name, cmd, *_ in peers:
         peer_results[name].append(timed(cmd))
 
@@ -137,17 +146,22 @@ for name, _ in cases:
     o, n = med(r["old"], 0), med(r["new"], 0)
     print(f"{name:<38} {o:8.3f} {n:8.3f} {n / o:8.2f}   {med(r['old'], 1):8.3f} "
           f"{med(r['new'], 1):8.3f}")
+floor = med(floor_results, 0)
+print(f"{'floor: drawing libraries, fontconfig':<38} {'':>8} {floor:8.3f} {'':>8}   {'':>8} "
+      f"{med(floor_results, 1):8.3f}")
 burn, table = results["daily burn CSV by leaf, 10000 tasks"], results["10000-task table CSV"]
 print(f"{'burn CSV / table CSV of the same plan':<38} {med(burn['old'], 0) / med(table['old'], 0):8.2f} "
       f"{med(burn['new'], 0) / med(table['new'], 0):8.2f}   (goal <= 5)")
 if peers:
     print()
-    print(f"{'peer':<38} {'peer s':>8} {'cpu':>8}   {'peer/old':>8} {'peer/new':>8}   goal")
+    print(f"{'peer':<38} {'peer s':>8} {'cpu':>8}   {'peer/old':>8} {'peer/new':>8} "
+          f"{'cpu':>8} {'p/floor':>8}   goal")
 for name, _, ours, goal in peers:
     p = peer_results[name]
     t = med(p, 0)
     print(f"{name:<38} {t:8.3f} {med(p, 1):8.3f}   {t / med(results[ours]['old'], 0):8.1f} "
-          f"{t / med(results[ours]['new'], 0):8.1f}   >= {goal}")
+          f"{t / med(results[ours]['new'], 0):8.1f} {med(p, 1) / med(results[ours]['new'], 1):8.1f} "
+          f"{t / floor:8.1f}   >= {goal}")
 same = []
 for name, args in cases:
     outs = [a for a in args if "{side}" in a]
