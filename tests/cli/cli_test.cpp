@@ -47,6 +47,14 @@ class Cli : public ::testing::Test {
                                               launcher);
     }
 
+    // Runs the program, which must succeed, with the loader naming the files it opens:
+    // whether `library` (a file name up to its version) was one of them.
+    bool loads(const std::vector<std::string>& args, const std::string& library) {
+        Result r = run(args, {}, {"/usr/bin/env", "LD_DEBUG=files"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.err.find("file=" + library) != std::string::npos;
+    }
+
     std::string write(const std::string& name, const std::string& content) {
         fs::path path = dir_ / name;
         std::ofstream(path, std::ios::binary) << content;
@@ -126,14 +134,9 @@ TEST_F(Cli, Version) {
 // Cairo, Pango and the libraries they bring are loaded by outputs that draw, not at start.
 TEST_F(Cli, OnlyDrawnOutputsLoadTheDrawingLibraries) {
 #if defined(__linux__) && defined(__x86_64__)
-    auto loads_cairo = [&](const std::vector<std::string>& args) {
-        Result r = run(args, {}, {"/usr/bin/env", "LD_DEBUG=files"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        return r.err.find("file=libcairo.so") != std::string::npos;
-    };
-    EXPECT_FALSE(loads_cairo({"--version"}));
-    EXPECT_FALSE(loads_cairo({"-t", PLAN, out_path("table.csv")}));
-    EXPECT_TRUE(loads_cairo({PLAN, out_path("chart.png")}));
+    EXPECT_FALSE(loads({"--version"}, "libcairo.so"));
+    EXPECT_FALSE(loads({"-t", PLAN, out_path("table.csv")}, "libcairo.so"));
+    EXPECT_TRUE(loads({PLAN, out_path("chart.png")}, "libcairo.so"));
     EXPECT_EQ(slurp(out_path("chart.png")).substr(0, 4), "\x89PNG");
 #else
     GTEST_SKIP() << "the drawing libraries are loaded at start on this platform";
@@ -143,14 +146,9 @@ TEST_F(Cli, OnlyDrawnOutputsLoadTheDrawingLibraries) {
 // libical, and the ICU library it brings, are loaded by a plan's holiday file, not at start.
 TEST_F(Cli, OnlyHolidayFilesLoadTheCalendarLibrary) {
 #if defined(__linux__) && defined(__x86_64__)
-    auto loads_ical = [&](const std::vector<std::string>& args) {
-        Result r = run(args, {}, {"/usr/bin/env", "LD_DEBUG=files"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        return r.err.find("file=libical.so") != std::string::npos;
-    };
-    EXPECT_FALSE(loads_ical({"--version"}));
-    EXPECT_FALSE(loads_ical({"-t", PLAN, out_path("table.csv")}));
-    EXPECT_FALSE(loads_ical({PLAN, out_path("chart.png")}));
+    EXPECT_FALSE(loads({"--version"}, "libical.so"));
+    EXPECT_FALSE(loads({"-t", PLAN, out_path("table.csv")}, "libical.so"));
+    EXPECT_FALSE(loads({PLAN, out_path("chart.png")}, "libical.so"));
     // Christmas from the file moves the end from 26 to 30 December.
     write("holidays.ics", slurp(DATA + "/holidays.ics"));
     std::string plan = write("plan.json", R"({
@@ -158,7 +156,7 @@ TEST_F(Cli, OnlyHolidayFilesLoadTheCalendarLibrary) {
                      "holidays_file": "holidays.ics"},
         "style": {"table_columns": ["name", "start", "end"]},
         "tasks": [{"name": "Wrap up", "start": "2025-12-22", "duration": "3wd"}]})");
-    EXPECT_TRUE(loads_ical({"-t", plan, out_path("calendar.csv")}));
+    EXPECT_TRUE(loads({"-t", plan, out_path("calendar.csv")}, "libical.so"));
     EXPECT_EQ(slurp(out_path("calendar.csv")),
               "Name,Start,End\r\nWrap up,2025-12-22,2025-12-30\r\n");
 #else
@@ -169,19 +167,14 @@ TEST_F(Cli, OnlyHolidayFilesLoadTheCalendarLibrary) {
 // ICU's common library is loaded by text beyond ASCII, not at start.
 TEST_F(Cli, OnlyTextBeyondAsciiLoadsIcu) {
 #if defined(__linux__) && defined(__x86_64__)
-    auto loads_icu = [&](const std::vector<std::string>& args) {
-        Result r = run(args, {}, {"/usr/bin/env", "LD_DEBUG=files"});
-        EXPECT_EQ(r.status, 0) << r.err;
-        return r.err.find("file=libicuuc.so") != std::string::npos;
-    };
-    EXPECT_FALSE(loads_icu({"--version"}));
-    EXPECT_FALSE(loads_icu({"-t", PLAN, out_path("table.csv")}));
-    EXPECT_FALSE(loads_icu({PLAN, out_path("chart.png")}));
+    EXPECT_FALSE(loads({"--version"}, "libicuuc.so"));
+    EXPECT_FALSE(loads({"-t", PLAN, out_path("table.csv")}, "libicuuc.so"));
+    EXPECT_FALSE(loads({PLAN, out_path("chart.png")}, "libicuuc.so"));
     // A column named in French is titled through ICU's case mapping.
     std::string plan = write("plan.json", R"({
         "style": {"table_columns": ["name", "coût"]},
         "tasks": [{"name": "Étude", "coût": 5, "start": "2024-01-01", "end": "2024-01-05"}]})");
-    EXPECT_TRUE(loads_icu({"-t", plan, out_path("french.csv")}));
+    EXPECT_TRUE(loads({"-t", plan, out_path("french.csv")}, "libicuuc.so"));
     EXPECT_EQ(slurp(out_path("french.csv")), "Name,Coût\r\nÉtude,5\r\n");
 #else
     GTEST_SKIP() << "ICU is loaded at start on this platform";
