@@ -10,7 +10,7 @@
 // when a plan's holiday file is first read: relocating them took 3 ms of the 10 ms that a
 // program linked with the command's other libraries needs to start and end (medians of 41
 // runs side by side, busy 2-core machine). ICU's common library, which the command asks only
-// about text beyond ASCII, is loaded when it first does: 1.3 ms of every start (medians of
+// about text beyond ASCII, is loaded when it first does: 1.3 ms of every start (means of
 // 201 runs, 6.6 ms against 7.9 ms for a program linked with the other libraries).
 //
 // Every function of those libraries that the command calls is defined here as a jump
