@@ -1,7 +1,5 @@
 #include "support/date_reader.hpp"
 
-#include <unicode/uchar.h>
-
 #include <array>
 #include <memory>
 #include <optional>
@@ -78,13 +76,6 @@ struct Element {
 struct Compiled {
     std::vector<Element> elements;
 };
-
-char32_t fold(char32_t c) {
-    // ASCII without ICU, as in support/unicode.cpp.
-    if (c < 0x80)
-        return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
-    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
-}
 
 // The directives that stand for a whole format of their own, with the C locale's meanings.
 std::optional<std::string_view> expansion(char spec) {
@@ -207,7 +198,7 @@ void compile_into(std::u32string_view cps, const std::string& format, std::vecto
         } else if (is_space(c)) {
             add_space(out);
         } else {
-            out.push_back(Element{Kind::literal, fold(c)});
+            out.push_back(Element{Kind::literal, fold_case(c)});
         }
     }
 }
@@ -251,7 +242,7 @@ bool word_at(std::u32string_view text, std::size_t at, std::u32string_view word)
     if (at + word.size() > text.size())
         return false;
     for (std::size_t i = 0; i < word.size(); ++i) {
-        if (fold(text[at + i]) != word[i])
+        if (fold_case(text[at + i]) != word[i])
             return false;
     }
     return true;
@@ -364,7 +355,7 @@ void field_lengths(Field field, std::u32string_view text, std::size_t at,
                 if (digits_at(text, at + 3, 2) >= 0)
                     out.push_back(5);
             }
-            if (at < text.size() && fold(text[at]) == U'z')
+            if (at < text.size() && fold_case(text[at]) == U'z')
                 out.push_back(1);
             return;
     }
@@ -375,7 +366,7 @@ void lengths_at(const Element& e, std::u32string_view text, std::size_t at,
     out.clear();
     switch (e.kind) {
         case Kind::literal:
-            if (at < text.size() && fold(text[at]) == e.c)
+            if (at < text.size() && fold_case(text[at]) == e.c)
                 out.push_back(1);
             return;
         case Kind::space: {

@@ -31,32 +31,6 @@ std::u32string utf8_decode(std::string_view text) {
     return out;
 }
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-std::string utf8_encode(std::u32string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char32_t c : text) {
-        uint8_t buf[4];
-        int32_t n = 0;
-        UBool error = false;
-        U8_APPEND(buf, n, 4, static_cast<UChar32>(c), error);
-        if (error) {
-            out += "\xEF\xBF\xBD";
-        } else {
-            out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
-        }
-    }
-    return out;
-}
-
 namespace {
 
 // ASCII is answered here, the rest by ICU: the command loads ICU on first use (see
@@ -79,6 +53,30 @@ constexpr char lower_ascii_char(char c) {
 }
 
 }  // namespace
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = lower_ascii_char(c);
+    return out;
+}
+
+std::string utf8_encode(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        uint8_t buf[4];
+        int32_t n = 0;
+        UBool error = false;
+        U8_APPEND(buf, n, 4, static_cast<UChar32>(c), error);
+        if (error) {
+            out += "\xEF\xBF\xBD";
+        } else {
+            out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(n));
+        }
+    }
+    return out;
+}
 
 bool is_zero_width_mark(char32_t c) {
     // No ASCII character is a mark or a format character.
@@ -103,6 +101,12 @@ int digit_value(char32_t c) {
     if (u_charType(cp) != U_DECIMAL_DIGIT_NUMBER)
         return -1;
     return u_charDigitValue(cp);
+}
+
+char32_t fold_case(char32_t c) {
+    if (is_ascii(c))
+        return static_cast<unsigned char>(lower_ascii_char(static_cast<char>(c)));
+    return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
 std::string strip(std::string_view text) {

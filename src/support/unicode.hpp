@@ -33,6 +33,8 @@ bool is_zero_width_mark(char32_t c);
 std::string ascii_lower(std::string_view text);
 // Value 0..9 of a decimal digit of any script, or -1.
 int digit_value(char32_t c);
+// Simple case folding, for matching without regard to case.
+char32_t fold_case(char32_t c);
 // Removes Unicode white space at both ends.
 std::string strip(std::string_view text);
 // Full lower-casing (root locale).

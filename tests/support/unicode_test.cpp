@@ -37,6 +37,8 @@ TEST(Unicode, AsciiAnswersAreIcus) {
             << int(c);
         EXPECT_EQ(digit_value(c), category == U_DECIMAL_DIGIT_NUMBER ? u_charDigitValue(cp) : -1)
             << int(c);
+        EXPECT_EQ(fold_case(c), static_cast<char32_t>(u_foldCase(cp, U_FOLD_CASE_DEFAULT)))
+            << int(c);
     }
     // Every ASCII character after every other one: lower case as ICU has it, and title case
     // as ICU's letters and case mapping make it.
@@ -64,6 +66,7 @@ TEST(Unicode, TextBeyondAscii) {
     EXPECT_EQ(title_case("élan VITAL été_ab 3d ǆemal"), "Élan Vital Été_Ab 3D Ǆemal");
     EXPECT_EQ(strip("\u00A0\u2003 x y\u3000\t"), "x y");
     EXPECT_EQ(digit_value(U'\u0663'), 3);
+    EXPECT_EQ(fold_case(U'\u00C9'), U'\u00E9');
     EXPECT_TRUE(is_zero_width_mark(U'\u0301'));
     EXPECT_TRUE(is_zero_width_mark(U'\u200D'));
     EXPECT_FALSE(is_space(U'\u200B'));
