@@ -246,7 +246,17 @@ quorvane_lazy_common:
     "quorvane_lazy icalrecur_iterator_free, 1\n"
     "quorvane_lazy icalrecur_iterator_new, 1\n"
     "quorvane_lazy icalrecur_iterator_next, 1\n"
-    "quorvane_lazy icaltime_is_null_time, 1\n" QUORVANE_ICU(u_charDigitValue)
-        QUORVANE_ICU(u_charType) QUORVANE_ICU(u_foldCase) QUORVANE_ICU(u_isalpha)
-            QUORVANE_ICU(u_isspace) QUORVANE_ICU(ucasemap_close) QUORVANE_ICU(ucasemap_open)
-                QUORVANE_ICU(ucasemap_utf8ToLower) QUORVANE_ICU(ucasemap_utf8ToUpper));
+    "quorvane_lazy icaltime_is_null_time, 1\n"
+    // One function a line, as above.
+    // clang-format off
+    QUORVANE_ICU(u_charDigitValue)
+    QUORVANE_ICU(u_charType)
+    QUORVANE_ICU(u_foldCase)
+    QUORVANE_ICU(u_isalpha)
+    QUORVANE_ICU(u_isspace)
+    QUORVANE_ICU(ucasemap_close)
+    QUORVANE_ICU(ucasemap_open)
+    QUORVANE_ICU(ucasemap_utf8ToLower)
+    QUORVANE_ICU(ucasemap_utf8ToUpper)
+    // clang-format on
+);
