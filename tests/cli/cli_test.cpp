@@ -47,12 +47,16 @@ class Cli : public ::testing::Test {
                                               launcher);
     }
 
-    // Runs the program, which must succeed, with the loader naming the files it opens:
-    // whether `library` (a file name up to its version) was one of them.
-    bool loads(const std::vector<std::string>& args, const std::string& library) {
+    // Runs the program, which must succeed, with the loader naming the files it opens; the
+    // loader's report.
+    std::string opened_files(const std::vector<std::string>& args) {
         Result r = run(args, {}, {"/usr/bin/env", "LD_DEBUG=files"});
         EXPECT_EQ(r.status, 0) << r.err;
-        return r.err.find("file=" + library) != std::string::npos;
+        return r.err;
+    }
+    // Whether the report names `library` (a file name up to its version).
+    static bool loaded(const std::string& report, const std::string& library) {
+        return report.find("file=" + library) != std::string::npos;
     }
 
     std::string write(const std::string& name, const std::string& content) {
@@ -131,53 +135,46 @@ TEST_F(Cli, Version) {
     EXPECT_EQ(r.err, "");
 }
 
-// Cairo, Pango and the libraries they bring are loaded by outputs that draw, not at start.
-TEST_F(Cli, OnlyDrawnOutputsLoadTheDrawingLibraries) {
+// The drawing libraries, libical and ICU are loaded when a run first needs them, not at start.
+TEST_F(Cli, LibrariesLoadOnFirstUse) {
 #if defined(__linux__) && defined(__x86_64__)
-    EXPECT_FALSE(loads({"--version"}, "libcairo.so"));
-    EXPECT_FALSE(loads({"-t", PLAN, out_path("table.csv")}, "libcairo.so"));
-    EXPECT_TRUE(loads({PLAN, out_path("chart.png")}, "libcairo.so"));
+    std::string version = opened_files({"--version"});
+    std::string table = opened_files({"-t", PLAN, out_path("table.csv")});
+    std::string chart = opened_files({PLAN, out_path("chart.png")});
+    // Cairo, Pango and the libraries they bring are loaded by outputs that draw.
+    EXPECT_FALSE(loaded(version, "libcairo.so"));
+    EXPECT_FALSE(loaded(table, "libcairo.so"));
+    EXPECT_TRUE(loaded(chart, "libcairo.so"));
     EXPECT_EQ(slurp(out_path("chart.png")).substr(0, 4), "\x89PNG");
-#else
-    GTEST_SKIP() << "the drawing libraries are loaded at start on this platform";
-#endif
-}
 
-// libical, and the ICU library it brings, are loaded by a plan's holiday file, not at start.
-TEST_F(Cli, OnlyHolidayFilesLoadTheCalendarLibrary) {
-#if defined(__linux__) && defined(__x86_64__)
-    EXPECT_FALSE(loads({"--version"}, "libical.so"));
-    EXPECT_FALSE(loads({"-t", PLAN, out_path("table.csv")}, "libical.so"));
-    EXPECT_FALSE(loads({PLAN, out_path("chart.png")}, "libical.so"));
-    // Christmas from the file moves the end from 26 to 30 December.
+    // libical, and the ICU library it brings, are loaded by a plan's holiday file: Christmas
+    // from the file moves the end from 26 to 30 December.
+    EXPECT_FALSE(loaded(version, "libical.so"));
+    EXPECT_FALSE(loaded(table, "libical.so"));
+    EXPECT_FALSE(loaded(chart, "libical.so"));
     write("holidays.ics", slurp(DATA + "/holidays.ics"));
-    std::string plan = write("plan.json", R"({
+    std::string calendar_plan = write("calendar.json", R"({
         "calendar": {"workdays": ["mon", "tue", "wed", "thu", "fri"], "holidays": ["2025-12-24"],
                      "holidays_file": "holidays.ics"},
         "style": {"table_columns": ["name", "start", "end"]},
         "tasks": [{"name": "Wrap up", "start": "2025-12-22", "duration": "3wd"}]})");
-    EXPECT_TRUE(loads({"-t", plan, out_path("calendar.csv")}, "libical.so"));
+    EXPECT_TRUE(
+        loaded(opened_files({"-t", calendar_plan, out_path("calendar.csv")}), "libical.so"));
     EXPECT_EQ(slurp(out_path("calendar.csv")),
               "Name,Start,End\r\nWrap up,2025-12-22,2025-12-30\r\n");
-#else
-    GTEST_SKIP() << "libical is loaded at start on this platform";
-#endif
-}
 
-// ICU's common library is loaded by text beyond ASCII, not at start.
-TEST_F(Cli, OnlyTextBeyondAsciiLoadsIcu) {
-#if defined(__linux__) && defined(__x86_64__)
-    EXPECT_FALSE(loads({"--version"}, "libicuuc.so"));
-    EXPECT_FALSE(loads({"-t", PLAN, out_path("table.csv")}, "libicuuc.so"));
-    EXPECT_FALSE(loads({PLAN, out_path("chart.png")}, "libicuuc.so"));
-    // A column named in French is titled through ICU's case mapping.
-    std::string plan = write("plan.json", R"({
+    // ICU's common library is loaded by text beyond ASCII: a column named in French is titled
+    // through ICU's case mapping.
+    EXPECT_FALSE(loaded(version, "libicuuc.so"));
+    EXPECT_FALSE(loaded(table, "libicuuc.so"));
+    EXPECT_FALSE(loaded(chart, "libicuuc.so"));
+    std::string french_plan = write("french.json", R"({
         "style": {"table_columns": ["name", "coût"]},
         "tasks": [{"name": "Étude", "coût": 5, "start": "2024-01-01", "end": "2024-01-05"}]})");
-    EXPECT_TRUE(loads({"-t", plan, out_path("french.csv")}, "libicuuc.so"));
+    EXPECT_TRUE(loaded(opened_files({"-t", french_plan, out_path("french.csv")}), "libicuuc.so"));
     EXPECT_EQ(slurp(out_path("french.csv")), "Name,Coût\r\nÉtude,5\r\n");
 #else
-    GTEST_SKIP() << "ICU is loaded at start on this platform";
+    GTEST_SKIP() << "the libraries are loaded at start on this platform";
 #endif
 }
 
