@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quorvane/models.hpp"
+#include "quorvane/schedule.hpp"
 
 namespace quorvane::check {
 
@@ -22,6 +23,7 @@ struct Finding {
 struct CheckedPlan {
     ChartConfig config;
     std::vector<Finding> findings;
+    Schedule schedule;  // of config
 };
 
 // What the command line hands the outputs, so that a check sees what they would see.
@@ -41,12 +43,20 @@ CheckedPlan check_file(const std::string& path, const CheckOptions& options = {}
 // the file: top-level findings first, then by where they stand in the description.
 std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,
                                 const CheckOptions& options = {});
+// The same with the plan's schedule given.
+std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,
+                                const Schedule& schedule, const CheckOptions& options = {});
 
 // Findings of the compare matching, about the actual plan: tasks that match nothing although a
 // planned task has the same name, and tasks that share one compare key. `planned_name` names
 // the planned file in the messages. When `steps` is given, the keys built and the names looked
 // up are added to it.
 std::vector<Finding> check_matching(const ChartConfig& planned, const ChartConfig& actual,
+                                    const std::string& planned_name,
+                                    std::uint64_t* steps = nullptr);
+// The same with each plan's schedule given.
+std::vector<Finding> check_matching(const ChartConfig& planned, const Schedule& planned_schedule,
+                                    const ChartConfig& actual, const Schedule& actual_schedule,
                                     const std::string& planned_name,
                                     std::uint64_t* steps = nullptr);
 

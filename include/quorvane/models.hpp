@@ -43,55 +43,23 @@ struct Link {
     Json task{};  // the predecessor's id
     LinkType type = LinkType::finish_start;
     Duration lag{DurationUnit::days, 0};
-    bool from_not_before = false;  // the task's not_before, read as one more link
-    // Working days from the date the link allows to the successor's date it constrains, once
-    // both are dated: 0 when the link holds its successor where it is, negative when a given
-    // date breaks it.
-    std::optional<long> slack{};
+    // The task's not_before, read as one more link: beside `after` an FS link of lag 0;
+    // alone (a task without `after`) the rule that starts the task on its predecessor's end.
+    bool from_not_before = false;
 };
 
-// What the links and the deadlines make of a task's dates; filled for every task that has
-// dates once the plan is read. Floats count working days.
-struct TaskAnalysis {
-    std::optional<Date> early_start{};
-    std::optional<Date> early_finish{};
-    std::optional<Date> late_start{};
-    std::optional<Date> late_finish{};
-    std::optional<long> total_float{};
-    std::optional<long> free_float{};
-    bool critical = false;
-};
-
-// How far a task has come, as the reader settles it once dates and working days are known.
-struct TaskStatus {
-    // 0 to 100: the task's own `progress`, or for a parent without one its children's weighted
-    // by their working days. Absent when neither gives one.
-    std::optional<double> progress{};
-    bool rolled_up = false;  // progress comes from the children
-    // A `progress` that cannot be read (or a parent's child with one): the message each output
-    // that reads the progress fails with. progress is then absent.
-    std::string progress_error{};
-    // The last working day of the task: the day before its end moved back to a working day;
-    // a milestone's own day.
-    std::optional<Date> finish{};
-    // The share the dates expect by the plan's status date, 0 to 100, read as a straight line
-    // over the task's working days; absent without a status date or dates.
-    std::optional<double> expected_progress{};
-    // Working days of work behind that line (done work less the elapsed working days),
-    // positive when behind; absent where expected_progress or progress is.
-    std::optional<double> behind_days{};
-};
-
-// The dates the description itself gave a task; the reader and the scheduler work out the
-// rest. The check tells the two apart.
+// Which dates the description itself gave a task (a milestone's date may come from its start
+// or end). The check tells them apart from those the schedule works out.
 struct GivenDates {
     bool start = false;
     bool end = false;
     bool date = false;                      // a milestone's "date"
-    std::optional<std::string> duration{};  // as written, kept once applied
+    std::optional<std::string> duration{};  // as written
 };
 
-// One task or milestone with its subtasks.
+// One task or milestone with its subtasks, as the description gave it. The dates a schedule
+// works out (from durations, not_before and links) are in its ScheduledTask
+// (quorvane/schedule.hpp).
 struct Task {
     std::string name{};
     std::string description{};
@@ -100,36 +68,29 @@ struct Task {
     std::optional<Date> end{};
     Json color{};  // null: no own colour; otherwise the value as read (a colour text)
     bool milestone = false;
+    // A milestone's day: its `date`, else its start, else its end.
     std::optional<Date> milestone_date{};
     std::vector<Task> children{};
     Json not_before{};                           // null: none; otherwise the id referred to
-    std::optional<std::string> duration_spec{};  // a duration not applied yet
+    std::optional<std::string> duration_spec{};  // the duration as written
+    // The duration read: absent without one, or when it cannot be read; then duration_problem
+    // says why, and the schedule fails with it when it needs the duration.
+    std::optional<Duration> duration{};
+    std::string duration_problem{};
     std::optional<double> marker_size{};         // milestone marker size in points
     std::optional<std::string> marker{};         // milestone marker code
     bool bold = false;
     Json fields = Json::object();  // every other key of the task, in input order
-    // Working days from the effective start up to the effective end on the plan's calendar
-    // (every day when it gives none); set by the reader once dates are settled, absent when
-    // the task has no such dates.
-    std::optional<long> working_days{};
-    // Read from `after` (and `not_before` beside it) and `deadline`, which also stay in fields.
+    // Read from `after`, then `not_before` (which also stay in fields).
     std::vector<Link> links{};
     std::optional<Date> deadline{};  // the last day the task's work may take
-    // The duration that gave `end`, kept once applied (the backward pass subtracts it).
-    std::optional<Duration> applied_duration{};
-    TaskAnalysis analysis{};
-    TaskStatus status{};
+    // 0 to 100, from `progress` (which also stays in fields). A value that cannot be read
+    // leaves it absent and progress_error set: the message every output that shows the
+    // task's progress fails with.
+    std::optional<double> progress{};
+    std::string progress_error{};
     GivenDates given{};
 
-    // A milestone's day: milestone_date, else start (end is not consulted: the reader
-    // turns an end-only milestone's end into its milestone_date).
-    std::optional<Date> milestone_day() const { return milestone_date ? milestone_date : start; }
-    // Milestones: milestone_day(). Others: start, else the
-    // earliest effective start among the children. Absent when nothing gives one.
-    std::optional<Date> effective_start() const;
-    // Milestones: the same date as effective_start. Others: end, else the latest
-    // effective end among the children.
-    std::optional<Date> effective_end() const;
     bool is_parent() const { return !children.empty(); }
 };
 

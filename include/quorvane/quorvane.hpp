@@ -4,12 +4,17 @@
 //   auto cfg = quorvane::load_chart("plan.json");
 //   quorvane::render_chart(cfg, "plan.png", {.dpi = 300, .render_depth = 1});
 //   quorvane::render_table(cfg, "plan.csv", {.no_milestones = true});
+//
+// Reading gives the plan as the file wrote it; each render schedules it (schedule_plan)
+// unless it is handed the plan's schedule, which saves the work when one plan makes several
+// outputs.
 #pragma once
 
 #include <string>
 
 #include "quorvane/error.hpp"
 #include "quorvane/models.hpp"
+#include "quorvane/schedule.hpp"
 #include "quorvane/version.hpp"
 
 namespace quorvane {
@@ -45,8 +50,8 @@ struct BurnOptions {
     Json display_factor = 1;                   // number or numeric text; scales shown values only
 };
 
-// Reads the UTF-8 JSON description at `path`. Throws FileNotFoundError when no file
-// exists there, Error for everything else.
+// Reads the UTF-8 JSON description at `path`: the plan as written, not yet scheduled.
+// Throws FileNotFoundError when no file exists there, Error for everything else.
 ChartConfig load_chart(const std::string& path);
 // Turns a decoded description (a JSON object) into the model. A relative
 // calendar.holidays_file is read from the current folder.
@@ -73,5 +78,21 @@ void render_compare_table(const ChartConfig& planned_config, const ChartConfig& 
 // The task table as an image, or CSV.
 void render_table(const ChartConfig& config, const std::string& output_path,
                   const TableOptions& options = {});
+
+// The same with each plan's schedule given (schedule_plan of that very plan).
+void render_burn_chart(const ChartConfig& config, const Schedule& schedule,
+                       const std::string& output_path, const BurnOptions& options = {});
+void render_burn_table(const ChartConfig& config, const Schedule& schedule,
+                       const std::string& output_path, const BurnOptions& options = {});
+void render_chart(const ChartConfig& config, const Schedule& schedule,
+                  const std::string& output_path, const ChartOptions& options = {});
+void render_compare_chart(const ChartConfig& planned_config, const Schedule& planned_schedule,
+                          const ChartConfig& actual_config, const Schedule& actual_schedule,
+                          const std::string& output_path, const ChartOptions& options = {});
+void render_compare_table(const ChartConfig& planned_config, const Schedule& planned_schedule,
+                          const ChartConfig& actual_config, const Schedule& actual_schedule,
+                          const std::string& output_path, const TableOptions& options = {});
+void render_table(const ChartConfig& config, const Schedule& schedule,
+                  const std::string& output_path, const TableOptions& options = {});
 
 }  // namespace quorvane

@@ -8,8 +8,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "parser/duration.hpp"
 #include "parser/parser.hpp"
-#include "parser/schedule.hpp"
+#include "parser/planning_keys.hpp"
 #include "plot/color.hpp"
 #include "plot/markers.hpp"
 #include "quorvane/quorvane.hpp"
@@ -185,9 +186,11 @@ std::optional<std::string> colour_fault(const std::string& text) {
 
 class Checker {
   public:
-    Checker(const Json& data, const ChartConfig& config, const CheckOptions& options)
+    Checker(const Json& data, const ChartConfig& config, const Schedule& schedule,
+            const CheckOptions& options)
         : data_(data),
           config_(config),
+          schedule_(schedule),
           options_(options),
           calendar_(schedule::calendar_of(config)) {}
 
@@ -206,7 +209,8 @@ class Checker {
         column_fields_ = listed_column_fields();
         if (config_.start || config_.end) {
             try {
-                std::vector<Row> rows = detail::_prepare_rows(config_, 0);
+                std::vector<Row> rows = detail::_prepare_rows(
+                    config_, schedule_, detail::ResolvedStyle(config_.style), 0);
                 const detail::TimeScale& scale = chart_scale(rows).scale;
                 drawn_ = detail::DateRange{scale.start, scale.end};
             } catch (const std::exception&) {
@@ -324,6 +328,10 @@ class Checker {
     }
 
     const Site& site_of(const Task* task) const { return sites_[index_.at(task)]; }
+    // The sites are in pre-order, as the schedule's tasks.
+    const ScheduledTask& dates_of(const Site& site) const {
+        return schedule_.tasks[static_cast<std::size_t>(&site - sites_.data())];
+    }
 
     // Fields that table_columns names: a key spelled like a known one is deliberate there.
     std::unordered_set<std::string> listed_column_fields() const {
@@ -385,17 +393,18 @@ class Checker {
                 add(where_of(site), unknown_key(key, it->second));
         }
         check_amounts(site);
+        const ScheduledTask& dates = dates_of(site);
         if (task.milestone) {
-            if (!task.milestone_day())
+            if (!dates.milestone_day())
                 add(where_of(site), "milestone without a date: it draws no marker");
         } else if (task.children.empty()) {
             check_leaf_dates(site);
         }
         check_calendar_use(site);
         check_parent_cover(site);
-        if (task.start && task.end && *task.end < *task.start) {
+        if (dates.start && dates.end && *dates.end < *dates.start) {
             add(where_of(site),
-                "end " + iso_date(*task.end) + " is before start " + iso_date(*task.start));
+                "end " + iso_date(*dates.end) + " is before start " + iso_date(*dates.start));
         }
         check_plan_range(site);
     }
@@ -411,7 +420,7 @@ class Checker {
         if (config_.calendar || !duration)
             return;
         try {
-            if (detail::_parse_duration(Json(*duration)).unit != detail::DurationUnit::workdays)
+            if (detail::_parse_duration(Json(*duration)).unit != DurationUnit::workdays)
                 return;
         } catch (const std::exception&) {
             return;  // the read has failed already
@@ -425,24 +434,26 @@ class Checker {
     // hold all its children: its bar shows its own dates, and the children stick out.
     void check_parent_cover(const Site& site) {
         const Task& task = *site.task;
-        if (task.children.empty() || task.milestone || !task.start || !task.end)
+        const ScheduledTask& dates = dates_of(site);
+        if (task.children.empty() || task.milestone || !dates.start || !dates.end)
             return;
         for (const Task& child : task.children) {
-            auto start = child.effective_start();
-            auto end = child.effective_end();
+            const ScheduledTask& child_dates = dates_of(site_of(&child));
+            const auto& start = child_dates.effective_start;
+            const auto& end = child_dates.effective_end;
             const char* sticks = nullptr;
             Date day{};
-            if (start && *start < *task.start) {
+            if (start && *start < *dates.start) {
                 sticks = " starts on ";
                 day = *start;
-            } else if (end && *task.end < *end) {
+            } else if (end && *dates.end < *end) {
                 sticks = " ends on ";
                 day = *end;
             }
             if (sticks == nullptr)
                 continue;
-            add(where_of(site), "its own dates, " + iso_date(*task.start) + " up to " +
-                                    iso_date(*task.end) + ", do not cover its children: " +
+            add(where_of(site), "its own dates, " + iso_date(*dates.start) + " up to " +
+                                    iso_date(*dates.end) + ", do not cover its children: " +
                                     where_of(site_of(&child)) + sticks + iso_date(day));
             return;
         }
@@ -489,17 +500,19 @@ class Checker {
 
     void check_leaf_dates(const Site& site) {
         const Task& task = *site.task;
-        if (task.duration_spec && !task.start) {
+        const ScheduledTask& dates = dates_of(site);
+        bool pending = dates.duration_pending(task);
+        if (pending && !dates.start) {
             add(where_of(site),
                 "duration " + json_text(*task.duration_spec) + " without a start: it draws no bar");
-        } else if (task.duration_spec && task.end && task.given.end) {
+        } else if (pending && dates.end && task.given.end) {
             add(where_of(site), "duration " + json_text(*task.duration_spec) +
                                     " is ignored: the task has both start and end");
-        } else if (!task.start && !task.end) {
+        } else if (!dates.start && !dates.end) {
             add(where_of(site), "no start, end or duration: it draws no bar");
-        } else if (!task.end) {
+        } else if (!dates.end) {
             add(where_of(site), "start without an end or a duration: it draws no bar");
-        } else if (!task.start) {
+        } else if (!dates.start) {
             add(where_of(site), "end without a start: it draws no bar");
         }
     }
@@ -508,8 +521,9 @@ class Checker {
     // description's start and end.
     void check_plan_range(const Site& site) {
         const Task& task = *site.task;
-        std::optional<Date> first = task.milestone ? task.milestone_day() : task.start;
-        std::optional<Date> last = task.milestone ? task.milestone_day() : task.end;
+        const ScheduledTask& dates = dates_of(site);
+        std::optional<Date> first = task.milestone ? dates.milestone_day() : dates.start;
+        std::optional<Date> last = task.milestone ? dates.milestone_day() : dates.end;
         // The chart pads and snaps the plan's range, so a date a little outside still shows.
         auto remark = [&](const Date& d, bool before) {
             if (!drawn_)
@@ -562,8 +576,8 @@ class Checker {
                 continue;
             }
             const Site& target = *found;
-            auto start = task.effective_start();
-            auto target_end = target.task->effective_end();
+            const auto& start = dates_of(site).effective_start;
+            const auto& target_end = dates_of(target).effective_end;
             if (start && target_end && *start < *target_end) {
                 add(where_of(site), "starts " + iso_date(*start) + ", before " + where_of(target) +
                                         ", which it waits for, ends on " + iso_date(*target_end));
@@ -584,13 +598,14 @@ class Checker {
             const Json* after = member(task.fields, "after");
             if (after != nullptr && after->is_array())
                 check_link_entries(site, *after);
-            if (task.deadline && task.analysis.total_float && *task.analysis.total_float < 0) {
-                auto finish = task.effective_end();
+            const TaskAnalysis& analysis = dates_of(site).analysis;
+            if (task.deadline && analysis.total_float && *analysis.total_float < 0) {
+                const auto& finish = dates_of(site).effective_end;
                 if (finish && support::add_days(*task.deadline, 1) < *finish) {
                     add(where_of(site),
                         "the links cannot meet its deadline " + iso_date(*task.deadline) +
                             ": they finish it on " + iso_date(*finish) + ", total float " +
-                            std::to_string(*task.analysis.total_float) + " working days");
+                            std::to_string(*analysis.total_float) + " working days");
                 }
             }
         }
@@ -600,8 +615,10 @@ class Checker {
         const Task& task = *site.task;
         bool own_start = task.given.start || (task.milestone && task.given.date);
         bool sized = task.milestone || task.given.duration;
+        const ScheduledTask& dates = dates_of(site);
         for (std::size_t i = 0; i < after.size() && i < task.links.size(); ++i) {
             const Link& link = task.links[i];
+            const std::optional<long>& slack = dates.links[i].slack;
             std::string entry = "after[" + std::to_string(i) + "]";
             if (after[i].is_object()) {
                 for (const auto& [key, value] : after[i].items()) {
@@ -621,11 +638,11 @@ class Checker {
                                         " bounds the task's end, but the task has no "
                                         "duration: the link does not move its start");
             }
-            if (own_start && link.slack && *link.slack < 0) {
-                std::string days = std::to_string(-*link.slack);
+            if (own_start && slack && *slack < 0) {
+                std::string days = std::to_string(-*slack);
                 add(where_of(site),
                     std::string(on_end ? "its end " : "its given start ") +
-                        iso_date(on_end ? *task.effective_end() : *task.effective_start()) +
+                        iso_date(on_end ? *dates.effective_end : *dates.effective_start) +
                         " breaks " + named + " by " + days +
                         (days == "1" ? " working day" : " working days") +
                         ": the tasks before it get negative float");
@@ -642,19 +659,20 @@ class Checker {
             const Task& task = *site.task;
             const Json* progress = member(task.fields, "progress");
             if (progress != nullptr && !progress->is_null()) {
-                if (auto problem = schedule::progress_problem(*progress))
+                if (auto problem = detail::progress_problem(*progress))
                     add(where_of(site), schedule::unreadable_progress_message(*problem));
             }
-            if (config_.status_date && !task.status.rolled_up && task.status.behind_days &&
-                *task.status.behind_days >= BEHIND_AT_LEAST) {
-                add(where_of(site), schedule::behind_message(task, *config_.status_date));
+            const ScheduledTask& dates = dates_of(site);
+            if (config_.status_date && !dates.status.rolled_up && dates.status.behind_days &&
+                *dates.status.behind_days >= BEHIND_AT_LEAST) {
+                add(where_of(site), schedule::behind_message(dates, *config_.status_date));
             }
         }
         const detail::ResolvedStyle style(config_.style);
         auto anyone_has = [&](const std::string& field) {
             for (const Site& site : sites_) {
                 try {
-                    if (!detail::field_text(*site.task, field).empty())
+                    if (!detail::field_text(*site.task, schedule_, field).empty())
                         return true;
                 } catch (const std::exception&) {
                     return true;  // a value the outputs fail on: said elsewhere
@@ -706,8 +724,8 @@ class Checker {
                 continue;
             const Site& a = *from;
             const Site& b = *to;
-            auto end = a.task->effective_end();
-            auto start = b.task->effective_start();
+            const auto& end = dates_of(a).effective_end;
+            const auto& start = dates_of(b).effective_start;
             if (end && start && *start < *end) {
                 add(where, "points backwards in time: " + where_of(a) + " ends on " +
                                iso_date(*end) + ", after " + where_of(b) + " starts on " +
@@ -722,7 +740,7 @@ class Checker {
             return;
         std::vector<Row> rows;
         try {
-            rows = detail::_prepare_rows(config_, 0);
+            rows = detail::_prepare_rows(config_, schedule_, detail::ResolvedStyle(config_.style), 0);
         } catch (const std::exception& e) {
             add("style", std::string("every output fails: ") + e.what());
             return;
@@ -853,7 +871,8 @@ class Checker {
         std::string where = "--burn-field " + json_text(field);
         std::vector<detail::BurnSource> sources;
         try {
-            sources = detail::_collect_burn_sources(config_.tasks, config_.style, field);
+            sources = detail::_collect_burn_sources(config_.tasks, schedule_,
+                                                    detail::ResolvedStyle(config_.style), field);
         } catch (const std::exception& e) {
             if (!has_too_many_places(field))  // said at the task already
                 add(where, "burn outputs of " + json_text(field) + " fail: " + e.what());
@@ -932,13 +951,13 @@ class Checker {
     void check_rollup(const ColumnRecord& column, const std::string& where) {
         for (const Site& site : sites_) {
             std::vector<detail::NumericFormat> formats;
-            detail::FieldValue own = detail::column_value(*site.task, column);
+            detail::FieldValue own = detail::column_value(*site.task, schedule_, column);
             if (const Json* raw = std::get_if<Json>(&own)) {
                 if (auto value = detail::_parse_numeric_table_value(*raw))
                     formats.push_back(value->format());
             }
             for (const Task& child : site.task->children) {
-                if (auto rollup = detail::_task_rollup_value(child, column.field))
+                if (auto rollup = detail::_task_rollup_value(child, schedule_, column.field))
                     formats.push_back(rollup->spec);
             }
             if (formats.empty() || detail::_merge_numeric_specs(formats))
@@ -960,7 +979,7 @@ class Checker {
         std::optional<detail::NumericFormat> first;
         const Row* first_row = nullptr;
         for (const Row* row : detail::_table_total_candidate_rows(rows, column)) {
-            auto value = detail::_task_table_numeric_value(*row->task, column);
+            auto value = detail::_task_table_numeric_value(*row->task, *row->schedule, column);
             if (!value)
                 continue;
             detail::NumericFormat format = detail::format_of(*value);
@@ -1069,6 +1088,7 @@ class Checker {
 
     const Json& data_;
     const ChartConfig& config_;
+    const Schedule& schedule_;
     const CheckOptions& options_;
     schedule::WorkCalendar calendar_;
     mutable std::unordered_map<std::string, std::size_t> site_by_where_;
@@ -1125,7 +1145,7 @@ struct DateWalk {
 
     void read_deadline(const Json& value, const std::string& where, const Json* name) {
         try {
-            schedule::read_deadline(
+            detail::read_deadline(
                 value, format,
                 name != nullptr && name->is_string() ? name->get<std::string>() : "Unnamed");
         } catch (const std::exception& e) {
@@ -1224,16 +1244,22 @@ std::size_t key_distance(std::string_view a_text, std::string_view b_text) {
 
 std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,
                                 const CheckOptions& options) {
-    return Checker(data, config, options).run();
+    return check_plan(data, config, schedule_plan(config), options);
+}
+
+std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,
+                                const Schedule& schedule, const CheckOptions& options) {
+    return Checker(data, config, schedule, options).run();
 }
 
 CheckedPlan check_file(const std::string& path, const CheckOptions& options) {
     Json data =
         detail::as_reading([&] { return support::parse_json_text(support::read_file(path)); });
-    CheckedPlan checked{parse_chart(data, support::parent_folder(path)), {}};
+    CheckedPlan checked{parse_chart(data, support::parent_folder(path)), {}, {}};
+    checked.schedule = schedule_plan(checked.config);
     // A failure here is no failure to read the plan: it is reported as a finding.
     try {
-        checked.findings = check_plan(data, checked.config, options);
+        checked.findings = check_plan(data, checked.config, checked.schedule, options);
     } catch (const std::bad_alloc&) {
         checked.findings.push_back({"top level",
                                     "checking stopped: out of memory: the plan is too "
@@ -1246,6 +1272,13 @@ CheckedPlan check_file(const std::string& path, const CheckOptions& options) {
 
 std::vector<Finding> check_matching(const ChartConfig& planned, const ChartConfig& actual,
                                     const std::string& planned_name, std::uint64_t* steps) {
+    return check_matching(planned, schedule_plan(planned), actual, schedule_plan(actual),
+                          planned_name, steps);
+}
+
+std::vector<Finding> check_matching(const ChartConfig& planned, const Schedule& planned_schedule,
+                                    const ChartConfig& actual, const Schedule& actual_schedule,
+                                    const std::string& planned_name, std::uint64_t* steps) {
     std::vector<Finding> findings;
     auto key_of = [steps](const Row& row) {
         if (steps)
@@ -1257,8 +1290,10 @@ std::vector<Finding> check_matching(const ChartConfig& planned, const ChartConfi
     std::vector<Row> planned_rows;
     std::vector<Row> actual_rows;
     try {
-        planned_rows = detail::_prepare_rows(planned, 0);
-        actual_rows = detail::_prepare_rows(actual, 0);
+        planned_rows = detail::_prepare_rows(planned, planned_schedule,
+                                             detail::ResolvedStyle(planned.style), 0);
+        actual_rows = detail::_prepare_rows(actual, actual_schedule,
+                                            detail::ResolvedStyle(actual.style), 0);
     } catch (const std::exception&) {
         return findings;  // reported by the checks of each plan
     }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <memory>
 #include <new>
 #include <optional>
 #include <ostream>
@@ -57,6 +58,12 @@ int status(const Error& e) {
 std::string out_of_memory(const std::string& what, const std::string& to_do) {
     return "out of memory: " + what + " is too large to " + to_do + " with the memory available";
 }
+
+// A plan with its schedule, which points into it: kept in one place.
+struct Planned {
+    ChartConfig config;
+    Schedule schedule;
+};
 
 // Reads a plan with `read`; on failure says why on `err` and gives nothing. `unread`, when
 // given, sees the path of a file that is there but does not read as a plan.
@@ -123,7 +130,8 @@ int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
             return status(ExitStatus::failure);
         try {
             for (auto& finding :
-                 check::check_matching(plan->config, actual->config, support::echo(s.input)))
+                 check::check_matching(plan->config, plan->schedule, actual->config,
+                                       actual->schedule, support::echo(s.input)))
                 actual->findings.push_back(std::move(finding));
         } catch (const std::bad_alloc&) {
             actual->findings.push_back(
@@ -191,13 +199,19 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     if (s.check)
         return run_check(s, out, err);
 
+    // Read and scheduled in one step: a plan that cannot be scheduled fails to read.
     auto load = [&](const std::string& path, const char* not_found) {
-        return read_plan(path, not_found, err, load_chart);
+        return read_plan(path, not_found, err, [](const std::string& p) {
+            auto planned = std::make_unique<Planned>();
+            planned->config = load_chart(p);
+            planned->schedule = schedule_plan(planned->config);
+            return planned;
+        });
     };
     auto config = load(s.input, "input file not found: ");
     if (!config)
         return status(ExitStatus::failure);
-    std::optional<ChartConfig> actual;
+    std::optional<std::unique_ptr<Planned>> actual;
     bool compare = !s.compare.empty();
     if (compare) {
         actual = load(s.compare, "compare input file not found: ");
@@ -216,7 +230,8 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
             return status(ExitStatus::failure);
         }
         // The actual plan of a compare pair is the one whose progress was measured.
-        const ChartConfig& measured = actual && actual->status_date ? *actual : *config;
+        const ChartConfig& measured =
+            actual && (*actual)->config.status_date ? (*actual)->config : (*config)->config;
         bool at_status = support::to_lower(support::strip(s.date_line)) == "status";
         if (at_status && !measured.status_date) {
             err << "error: " << schedule::missing_status_date_message() << '\n';
@@ -224,7 +239,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         }
         try {
             date_line = at_status ? *measured.status_date
-                                  : _parse_cli_date(s.date_line, config->date_format);
+                                  : _parse_cli_date(s.date_line, (*config)->config.date_format);
         } catch (const std::bad_alloc&) {
             err << "error: failed to parse --date-line " << support::in_quotes(s.date_line) << ": "
                 << out_of_memory("the date", "read") << '\n';
@@ -279,24 +294,27 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                          .period = s.burn_period,
                          .group_by = s.burn_group,
                          .display_factor = s.burn_display_factor};
+        const Planned& plan = **config;
         switch (mode) {
             case Mode::burn_table:
-                render_burn_table(*config, s.output, burn);
+                render_burn_table(plan.config, plan.schedule, s.output, burn);
                 break;
             case Mode::burn_chart:
-                render_burn_chart(*config, s.output, burn);
+                render_burn_chart(plan.config, plan.schedule, s.output, burn);
                 break;
             case Mode::compare_table:
-                render_compare_table(*config, *actual, s.output, table);
+                render_compare_table(plan.config, plan.schedule, (*actual)->config,
+                                     (*actual)->schedule, s.output, table);
                 break;
             case Mode::compare_chart:
-                render_compare_chart(*config, *actual, s.output, chart);
+                render_compare_chart(plan.config, plan.schedule, (*actual)->config,
+                                     (*actual)->schedule, s.output, chart);
                 break;
             case Mode::table:
-                render_table(*config, s.output, table);
+                render_table(plan.config, plan.schedule, s.output, table);
                 break;
             case Mode::chart:
-                render_chart(*config, s.output, chart);
+                render_chart(plan.config, plan.schedule, s.output, chart);
                 break;
         }
     } catch (const std::bad_alloc&) {

@@ -5,10 +5,9 @@
 #include <string_view>
 
 #include "parser/calendar.hpp"
-#include "parser/schedule.hpp"
+#include "parser/duration.hpp"
+#include "parser/planning_keys.hpp"
 #include "quorvane/quorvane.hpp"
-#include "schedule/network.hpp"
-#include "schedule/progress.hpp"
 #include "support/date_reader.hpp"
 #include "support/file_output.hpp"
 #include "support/json.hpp"
@@ -96,8 +95,7 @@ Style _parse_style(const Json& data) {
     return style;
 }
 
-Task _parse_task(const Json& data, const std::string& date_format, int depth,
-                 const schedule::WorkCalendar& calendar, Json* consumed) {
+Task _parse_task(const Json& data, const std::string& date_format, int depth, Json* consumed) {
     // Parsed text is bounded by the JSON depth limit already; this guards values built in code.
     constexpr int MAX_TASK_DEPTH = 1000;
     if (depth > MAX_TASK_DEPTH) {
@@ -132,6 +130,11 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
     if (const Json* v = given(data, "duration")) {
         task.duration_spec = support::text_form(*v);
         task.given.duration = task.duration_spec;
+        try {
+            task.duration = _parse_duration(Json(*task.duration_spec));
+        } catch (const Error& e) {
+            task.duration_problem = e.what();
+        }
     }
     if (const Json* v = member(data, "start")) {
         task.start = _parse_date(*v, date_format);
@@ -141,19 +144,18 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
         task.end = _parse_date(*v, date_format);
         task.given.end = true;
     }
-    if (task.start && task.duration_spec && !task.end) {
-        Duration duration = _parse_duration(Json(*task.duration_spec));
-        task.end = _shift(*task.start, duration, calendar);
-        task.applied_duration = duration;
-        task.duration_spec.reset();
-    }
+    // A duration counted from a given start is needed by every output: it fails here, in
+    // the order of the file, like a date that cannot be read.
+    if (task.start && task.duration_spec && !task.end && !task.duration)
+        throw Error(task.duration_problem);
     if (const Json* v = given(data, "after"))
-        task.links = schedule::read_links(*v, task.name);
-    if (!task.links.empty() && !task.not_before.is_null()) {
+        task.links = read_links(*v, task.name);
+    if (!task.not_before.is_null())
         task.links.push_back(Link{.task = task.not_before, .from_not_before = true});
-    }
     if (const Json* v = given(data, "deadline"))
-        task.deadline = schedule::read_deadline(*v, date_format, task.name);
+        task.deadline = read_deadline(*v, date_format, task.name);
+    if (const Json* v = given(data, "progress"))
+        task.progress = read_task_progress(*v, task.name, task.progress_error);
     if (task.milestone) {
         if (const Json* v = member(data, "date")) {
             task.milestone_date = _parse_date(*v, date_format);
@@ -168,7 +170,7 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
     task.children.reserve(children.size());
     for (std::size_t i = 0; i < children.size(); ++i) {
         Json* child = consumed != nullptr ? &(*consumed)["children"][i] : nullptr;
-        task.children.push_back(_parse_task(children[i], date_format, depth + 1, calendar, child));
+        task.children.push_back(_parse_task(children[i], date_format, depth + 1, child));
     }
     // Keys of an object are unique: each is appended without a search.
     if (consumed != nullptr) {
@@ -185,49 +187,7 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
     return task;
 }
 
-namespace {
-
-// Returns the task's effective start and end, found once for each task of the subtree.
-std::pair<std::optional<Date>, std::optional<Date>> count_working_days(
-    Task& task, const schedule::WorkCalendar& calendar) {
-    std::optional<Date> start;
-    std::optional<Date> end;
-    if (task.milestone) {
-        start = end = task.milestone_day();
-    } else {
-        start = task.start;
-        end = task.end;
-    }
-    for (Task& child : task.children) {
-        auto [child_start, child_end] = count_working_days(child, calendar);
-        if (!task.milestone && !task.start && child_start && (!start || *child_start < *start))
-            start = child_start;
-        if (!task.milestone && !task.end && child_end && (!end || *end < *child_end))
-            end = child_end;
-    }
-    if (start && end)
-        task.working_days = std::max(0L, calendar.count_workdays(*start, *end));
-    return {start, end};
-}
-
-}  // namespace
-
-void _count_working_days(std::vector<Task>& tasks, const schedule::WorkCalendar& calendar) {
-    for (Task& task : tasks)
-        count_working_days(task, calendar);
-}
-
-void _collect_tasks(std::vector<Task>& tasks, std::vector<Task*>& collected, TaskIdMap& mapping) {
-    for (Task& task : tasks) {
-        collected.push_back(&task);
-        if (!task.id.is_null())
-            mapping[support::id_key(task.id)] = &task;
-        _collect_tasks(task.children, collected, mapping);
-    }
-}
-
-ChartConfig _parse_chart(const Json& data, const std::string& base_folder,
-                         const schedule::WorkCalendar* calendar_given, Json* consumed) {
+ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json* consumed) {
     if (!data.is_object()) {
         throw Error("the description must be a JSON object, not " + kind_name(data));
     }
@@ -250,21 +210,13 @@ ChartConfig _parse_chart(const Json& data, const std::string& base_folder,
     if (const Json* v = given(data, "calendar"))
         config.calendar = _parse_calendar(*v, config.date_format, base_folder);
     if (const Json* v = given(data, "status_date"))
-        config.status_date = schedule::read_status_date(*v, config.date_format);
-    const schedule::WorkCalendar calendar =
-        calendar_given != nullptr ? *calendar_given : schedule::calendar_of(config);
+        config.status_date = read_status_date(*v, config.date_format);
     const Json& tasks = array_member(data, "tasks", "");
     config.tasks.reserve(tasks.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         Json* element = consumed != nullptr ? &(*consumed)["tasks"][i] : nullptr;
-        config.tasks.push_back(_parse_task(tasks[i], config.date_format, 0, calendar, element));
+        config.tasks.push_back(_parse_task(tasks[i], config.date_format, 0, element));
     }
-    std::vector<Task*> all_tasks;
-    TaskIdMap by_id;
-    _collect_tasks(config.tasks, all_tasks, by_id);
-    schedule::schedule_plan(all_tasks, by_id, calendar);
-    _count_working_days(config.tasks, calendar);
-    schedule::settle_status(config.tasks, calendar, config.status_date);
     for (const Json& element : array_member(data, "arrows", "")) {
         if (!element.is_object()) {
             throw Error("an arrow must be an object, not " + kind_name(element));
@@ -290,10 +242,6 @@ ChartConfig _parse_chart(const Json& data, const std::string& base_folder,
     return config;
 }
 
-ChartConfig _parse_chart(const Json& data, const schedule::WorkCalendar& calendar, Json* consumed) {
-    return _parse_chart(data, "", &calendar, consumed);
-}
-
 }  // namespace detail
 
 ChartConfig parse_chart(const Json& data) {
@@ -301,16 +249,15 @@ ChartConfig parse_chart(const Json& data) {
 }
 
 ChartConfig parse_chart(const Json& data, const std::string& base_folder) {
-    return detail::as_reading(
-        [&] { return detail::_parse_chart(data, base_folder, nullptr, nullptr); });
+    return support::as_reading([&] { return detail::_parse_chart(data, base_folder, nullptr); });
 }
 
 ChartConfig load_chart(const std::string& path) {
-    return detail::as_reading([&] {
+    return support::as_reading([&] {
         // The text is released once parsed: a large plan holds its tree and its models, not
         // also its bytes. Nor its tree: the tasks' extra fields are moved out of it.
         Json json = support::parse_json_text(support::read_file(path));
-        return detail::_parse_chart(json, support::parent_folder(path), nullptr, &json);
+        return detail::_parse_chart(json, support::parent_folder(path), &json);
     });
 }
 

@@ -1,4 +1,5 @@
-// The description reader: JSON into the model, with durations and scheduling applied.
+// The description reader: JSON into the model. It reads and nothing else: the schedule
+// (quorvane/schedule.hpp) works out the dates the plan does not give.
 #pragma once
 
 #include <array>
@@ -10,7 +11,7 @@
 #include "model/style_keys.hpp"
 #include "quorvane/error.hpp"
 #include "quorvane/models.hpp"
-#include "schedule/work_calendar.hpp"
+#include "support/as_reading.hpp"
 
 namespace quorvane::detail {
 
@@ -34,37 +35,15 @@ inline constexpr std::array<std::string_view, 4> ARROW_KEYS = {"from", "to", "co
 // Reads a date value (which must be a text) with the description's format.
 Date _parse_date(const Json& value, const std::string& fmt);
 Style _parse_style(const Json& data);
-// Durations of tasks with a given start count working days on `calendar`. `consumed`, when
-// given, is `data` itself, which the caller gives up: extra fields are moved out of it.
+// `consumed`, when given, is `data` itself, which the caller gives up: extra fields are moved
+// out of it.
 Task _parse_task(const Json& data, const std::string& date_format, int depth,
-                 const schedule::WorkCalendar& calendar = schedule::WorkCalendar{},
                  Json* consumed = nullptr);
-// The whole reading: holiday files relative to `base_folder`, the dates scheduled on
-// `calendar` when given, else on the plan's own; `consumed` as for _parse_task.
+// The whole reading, with holiday files relative to `base_folder`; `consumed` as for
+// _parse_task.
 ChartConfig _parse_chart(const Json& data, const std::string& base_folder,
-                         const schedule::WorkCalendar* calendar, Json* consumed);
-// The same with the dates scheduled on `calendar`, whatever the plan says.
-ChartConfig _parse_chart(const Json& data, const schedule::WorkCalendar& calendar,
                          Json* consumed = nullptr);
 
-// Sets working_days of every task of the tree from its effective dates.
-void _count_working_days(std::vector<Task>& tasks, const schedule::WorkCalendar& calendar);
-
-// Every task in pre-order, and the id map (keys from support::id_key; a later task in
-// pre-order replaces an earlier one with the same id).
-using TaskIdMap = std::unordered_map<std::string, Task*>;
-void _collect_tasks(std::vector<Task>& tasks, std::vector<Task*>& collected, TaskIdMap& mapping);
-
-// Runs `read`; whichever module fails in it, the failure is one of reading the plan.
-template <class Read>
-auto as_reading(const Read& read) -> decltype(read()) {
-    try {
-        return read();
-    } catch (const Error& e) {
-        if (e.kind() == ErrorKind::reading)
-            throw;
-        throw Error(e.what(), ErrorKind::reading);
-    }
-}
+using support::as_reading;
 
 }  // namespace quorvane::detail

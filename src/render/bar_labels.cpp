@@ -7,7 +7,7 @@
 
 namespace quorvane::detail {
 
-std::string bar_label_text(const Task& task, const ResolvedStyle& style) {
+std::string bar_label_text(const Row& row, const ResolvedStyle& style) {
     std::string text;
     auto append = [&](const std::string& part) {
         if (part.empty())
@@ -17,11 +17,11 @@ std::string bar_label_text(const Task& task, const ResolvedStyle& style) {
         text += part;
     };
     if (style.show_progress) {
-        if (const auto& progress = schedule::progress_of(task))
+        if (const auto& progress = schedule::progress_of(*row.dates))
             append(schedule::percent_text(*progress));
     }
     for (const std::string& field : style.bar_labels.get())
-        append(field_text(task, field));
+        append(field_text(*row.task, *row.schedule, field));
     return text;
 }
 
@@ -31,10 +31,10 @@ void draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows, const R
         return;
     for (const Row& row : rows) {
         const Task& task = *row.task;
-        std::string text = bar_label_text(task, style);
+        std::string text = bar_label_text(row, style);
         if (text.empty())
             continue;
-        auto extent = bar_extent(task);
+        auto extent = bar_extent(row);
         if (!extent)
             continue;
         double gap = BAR_LABEL_GAP_PT;

@@ -18,7 +18,7 @@ inline constexpr const char* BAR_LABEL_COLOR = "#333333";
 
 // The percentage (when shown and the task has progress) and each non-empty value, joined by
 // BAR_LABEL_SEPARATOR; empty when there is nothing to write.
-std::string bar_label_text(const Task& task, const ResolvedStyle& style);
+std::string bar_label_text(const Row& row, const ResolvedStyle& style);
 
 // Each row's text just after its bar's end (a milestone's marker), clipped at the pane's
 // edge. `days_per_point` is the time scale.

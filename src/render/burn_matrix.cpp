@@ -49,6 +49,7 @@ std::optional<std::int64_t> digits_value(std::string_view text) {
 
 // The sources of a burn in outline order, each with its lineage.
 struct SourceWalk {
+    const Schedule& schedule;
     const std::string& field;
     std::vector<BurnAncestor> lineage{};
     std::vector<BurnSource> sources{};
@@ -56,7 +57,7 @@ struct SourceWalk {
     void enter(const OutlineVisit& at) {
         const Task& task = at.task;
         lineage.push_back(BurnAncestor{at.depth, task.name, at.number, at.color});
-        FieldValue raw = _task_field_value(task, field);
+        FieldValue raw = _task_field_value(task, schedule, field);
         if (const Json* json = std::get_if<Json>(&raw)) {
             if (auto value = _parse_numeric_table_value(*json))
                 add_source(task, at.depth, at.number, at.color,
@@ -66,7 +67,7 @@ struct SourceWalk {
 
     void add_source(const Task& task, int depth, const std::string& number,
                     const std::string& color, NumericValue value) {
-        auto span = _task_burn_span(task);
+        auto span = _task_burn_span(task, schedule.of(task));
         if (!span) {
             throw Error("Task " + support::in_quotes(task.name) + " has numeric field " +
                         support::in_quotes(field) + " but no dates for burn allocation");
@@ -180,14 +181,14 @@ std::string _format_period_label(const Date& start, BurnPeriod period) {
     return std::to_string(static_cast<int>(start.year()));
 }
 
-std::optional<BurnSpan> _task_burn_span(const Task& task) {
-    std::optional<Date> start = task.effective_start();
+std::optional<BurnSpan> _task_burn_span(const Task& task, const ScheduledTask& dates) {
+    std::optional<Date> start = dates.effective_start;
     if (task.milestone) {
         if (!start)
             return std::nullopt;
         return BurnSpan{*start, day_after(*start)};
     }
-    std::optional<Date> end = task.effective_end();
+    std::optional<Date> end = dates.effective_end;
     if (!start && !end)
         return std::nullopt;
     if (!start)
@@ -198,11 +199,12 @@ std::optional<BurnSpan> _task_burn_span(const Task& task) {
 }
 
 std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks,
+                                              const Schedule& schedule,
                                               const ResolvedStyle& style,
                                               const std::string& field) {
     // Unlike rows, a palette colour taken below the top level moves the counter on for every
     // later task, top-level ones included.
-    SourceWalk walk{field};
+    SourceWalk walk{schedule, field};
     walk_outline(
         tasks, style, 0, PaletteCount::shared, [&](const OutlineVisit& at) { walk.enter(at); },
         [&] { walk.lineage.pop_back(); });
@@ -223,12 +225,20 @@ BurnSeriesInfo _burn_series_for_source(const BurnSource& source, const BurnGroup
 BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& field,
                               const Json& period_raw, const Json& group_raw,
                               const Json& display_factor) {
+    return _build_burn_matrix(config, schedule_plan(config), field, period_raw, group_raw,
+                              display_factor);
+}
+
+BurnMatrix _build_burn_matrix(const ChartConfig& config, const Schedule& schedule,
+                              const std::string& field, const Json& period_raw,
+                              const Json& group_raw, const Json& display_factor) {
     BurnMatrix matrix;
     matrix.field = field;
     matrix.period = _normalize_burn_period(period_raw);
     matrix.group_by = _normalize_burn_group_by(group_raw);
     matrix.display_factor = _coerce_display_factor(display_factor);
-    std::vector<BurnSource> sources = _collect_burn_sources(config.tasks, config.style, field);
+    std::vector<BurnSource> sources =
+        _collect_burn_sources(config.tasks, schedule, ResolvedStyle(config.style), field);
     if (sources.empty()) {
         throw Error("No numeric " + support::in_quotes(field) +
                     " values available for burn output");

@@ -191,19 +191,24 @@ std::string _format_period_label(const Date& start, BurnPeriod period);
 // a start alone or an end alone that one day, a reversed or empty span its start day only.
 // Nothing when the task has no dates at all (a milestone without a date included). A span of
 // 9999-12-31 ends at support::END_OF_CALENDAR.
-std::optional<BurnSpan> _task_burn_span(const Task& task);
+std::optional<BurnSpan> _task_burn_span(const Task& task, const ScheduledTask& dates);
 
 // Every task holding a number in `field`, in pre-order over the whole tree, with the colours
 // and outline numbers that rows get (one palette counter for the whole walk). Fails for a
 // numeric task without dates.
 std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks,
-                                              const ResolvedStyle& style, const std::string& field);
+                                              const Schedule& schedule, const ResolvedStyle& style,
+                                              const std::string& field);
 
 BurnSeriesInfo _burn_series_for_source(const BurnSource& source, const BurnGroupBy& group);
 
 // Cells bigger than this fail the build instead of exhausting memory.
 inline constexpr std::int64_t MAX_BURN_CELLS = 10'000'000;
 
+BurnMatrix _build_burn_matrix(const ChartConfig& config, const Schedule& schedule,
+                              const std::string& field, const Json& period, const Json& group,
+                              const Json& display_factor);
+// The same for a plan not scheduled yet.
 BurnMatrix _build_burn_matrix(const ChartConfig& config, const std::string& field = "cost",
                               const Json& period = "month", const Json& group = 0,
                               const Json& display_factor = 1);

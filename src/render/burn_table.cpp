@@ -289,9 +289,14 @@ namespace quorvane {
 
 void render_burn_table(const ChartConfig& config, const std::string& output_path,
                        const BurnOptions& options) {
+    render_burn_table(config, schedule_plan(config), output_path, options);
+}
+
+void render_burn_table(const ChartConfig& config, const Schedule& schedule,
+                       const std::string& output_path, const BurnOptions& options) {
     using namespace detail;
-    BurnMatrix matrix = _build_burn_matrix(config, options.field, options.period, options.group_by,
-                                           options.display_factor);
+    BurnMatrix matrix = _build_burn_matrix(config, schedule, options.field, options.period,
+                                           options.group_by, options.display_factor);
     if (has_csv_extension(output_path)) {
         _write_burn_table_csv(matrix, output_path);
         return;

@@ -148,8 +148,14 @@ plot::Figure start_chart_figure(const ChartLayout& layout, const ResolvedStyle& 
 
 plot::Figure build_chart_figure(const ChartConfig& config, const ChartOptions& options,
                                 const std::function<void(double, double)>& check_page) {
+    return build_chart_figure(config, schedule_plan(config), options, check_page);
+}
+
+plot::Figure build_chart_figure(const ChartConfig& config, const Schedule& schedule,
+                                const ChartOptions& options,
+                                const std::function<void(double, double)>& check_page) {
     const ResolvedStyle style(config.style);
-    std::vector<Row> rows = _prepare_rows(config, options.render_depth);
+    std::vector<Row> rows = _prepare_rows(config, schedule, style, options.render_depth);
     std::vector<ColorKey> color_keys = apply_color_by(rows, style);
     ChartLayout layout = lay_out_chart(
         style, chart_label_lines(rows), config.title,
@@ -184,9 +190,15 @@ namespace quorvane {
 
 void render_chart(const ChartConfig& config, const std::string& output_path,
                   const ChartOptions& options) {
-    plot::Figure figure = detail::build_chart_figure(config, options, [&](double w, double h) {
-        plot::check_page_size(w, h, output_path, options.dpi);
-    });
+    render_chart(config, schedule_plan(config), output_path, options);
+}
+
+void render_chart(const ChartConfig& config, const Schedule& schedule,
+                  const std::string& output_path, const ChartOptions& options) {
+    plot::Figure figure =
+        detail::build_chart_figure(config, schedule, options, [&](double w, double h) {
+            plot::check_page_size(w, h, output_path, options.dpi);
+        });
     plot::save(figure, output_path, options.dpi);
 }
 

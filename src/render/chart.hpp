@@ -93,6 +93,10 @@ plot::Figure start_chart_figure(const ChartLayout& layout, const ResolvedStyle& 
 // figure's width and height in inches as soon as the row count gives them, before any label
 // is measured: it may throw to stop a page that could never be saved.
 plot::Figure build_chart_figure(
+    const ChartConfig& config, const Schedule& schedule, const ChartOptions& options,
+    const std::function<void(double width_in, double height_in)>& check_page = {});
+// The same for a plan not scheduled yet.
+plot::Figure build_chart_figure(
     const ChartConfig& config, const ChartOptions& options,
     const std::function<void(double width_in, double height_in)>& check_page = {});
 

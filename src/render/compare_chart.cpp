@@ -56,7 +56,7 @@ DateRange _compute_compare_date_range(const std::vector<CompareRow>& rows,
         if (!side)
             return;
         for (const std::optional<Date>& d :
-             {side->task->effective_start(), side->task->effective_end()}) {
+             {side->dates->effective_start, side->dates->effective_end}) {
             first_seen = earliest(first_seen, d);
             last_seen = latest(last_seen, d);
         }
@@ -105,7 +105,7 @@ void _draw_compare_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Compa
 
 void _draw_compare_bar(plot::Pane& bar_pane, const Row& side, double y, const ResolvedStyle& style,
                        bool outlined) {
-    auto extent = bar_extent(*side.task);
+    auto extent = bar_extent(side);
     if (!extent)
         return;
     double height = outlined ? compare_outline_height(style) : compare_fill_height(style);
@@ -133,7 +133,7 @@ void _draw_compare_bar(plot::Pane& bar_pane, const Row& side, double y, const Re
 void _draw_compare_milestone(plot::Pane& bar_pane, const Row& side, double y,
                              const ResolvedStyle& style, bool outlined) {
     const Task& task = *side.task;
-    auto date = task.milestone_day();
+    auto date = side.dates->milestone_day();
     if (!date)
         return;
     double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
@@ -157,8 +157,18 @@ void _draw_compare_milestone(plot::Pane& bar_pane, const Row& side, double y,
 plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartConfig& actual,
                                         const ChartOptions& options,
                                         const std::function<void(double, double)>& check_page) {
+    return build_compare_chart_figure(planned, schedule_plan(planned), actual,
+                                      schedule_plan(actual), options, check_page);
+}
+
+plot::Figure build_compare_chart_figure(const ChartConfig& planned,
+                                        const Schedule& planned_schedule,
+                                        const ChartConfig& actual, const Schedule& actual_schedule,
+                                        const ChartOptions& options,
+                                        const std::function<void(double, double)>& check_page) {
     const ResolvedStyle style(planned.style);
-    std::vector<CompareRow> rows = _prepare_compare_rows(planned, actual, options.render_depth);
+    std::vector<CompareRow> rows = _prepare_compare_rows(planned, planned_schedule, actual,
+                                                         actual_schedule, options.render_depth);
     std::string title = _compare_title(planned, actual);
     ChartLayout layout = lay_out_chart(
         style, chart_label_lines(rows), title,
@@ -184,8 +194,15 @@ namespace quorvane {
 
 void render_compare_chart(const ChartConfig& planned_config, const ChartConfig& actual_config,
                           const std::string& output_path, const ChartOptions& options) {
+    render_compare_chart(planned_config, schedule_plan(planned_config), actual_config,
+                         schedule_plan(actual_config), output_path, options);
+}
+
+void render_compare_chart(const ChartConfig& planned_config, const Schedule& planned_schedule,
+                          const ChartConfig& actual_config, const Schedule& actual_schedule,
+                          const std::string& output_path, const ChartOptions& options) {
     plot::Figure figure = detail::build_compare_chart_figure(
-        planned_config, actual_config, options,
+        planned_config, planned_schedule, actual_config, actual_schedule, options,
         [&](double w, double h) { plot::check_page_size(w, h, output_path, options.dpi); });
     plot::save(figure, output_path, options.dpi);
 }

@@ -38,6 +38,11 @@ void _draw_compare_milestone(plot::Pane& bar_pane, const Row& side, double y,
 // The whole compare chart as a scene, without writing anything; `check_page` as for
 // build_chart_figure.
 plot::Figure build_compare_chart_figure(
+    const ChartConfig& planned, const Schedule& planned_schedule, const ChartConfig& actual,
+    const Schedule& actual_schedule, const ChartOptions& options,
+    const std::function<void(double width_in, double height_in)>& check_page = {});
+// The same for plans not scheduled yet.
+plot::Figure build_compare_chart_figure(
     const ChartConfig& planned, const ChartConfig& actual, const ChartOptions& options,
     const std::function<void(double width_in, double height_in)>& check_page = {});
 

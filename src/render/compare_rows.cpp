@@ -309,16 +309,27 @@ std::vector<CompareRow> _merge_compare_rows(const std::vector<Row>& planned_rows
 
 std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned, const ChartConfig& actual,
                                               int render_depth) {
+    return _prepare_compare_rows(planned, schedule_plan(planned), actual, schedule_plan(actual),
+                                 render_depth);
+}
+
+std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned,
+                                              const Schedule& planned_schedule,
+                                              const ChartConfig& actual,
+                                              const Schedule& actual_schedule, int render_depth) {
     require_render_depth(render_depth);
-    std::vector<Row> planned_rows = _flatten(planned.tasks, planned.style, render_depth);
-    std::vector<Row> actual_rows = _flatten(actual.tasks, actual.style, render_depth);
+    const ResolvedStyle planned_style(planned.style);
+    std::vector<Row> planned_rows =
+        _flatten(planned.tasks, planned_schedule, planned_style, render_depth);
+    std::vector<Row> actual_rows =
+        _flatten(actual.tasks, actual_schedule, ResolvedStyle(actual.style), render_depth);
     if (planned_rows.empty() && actual_rows.empty())
         fail_without_rows();
     // Compare outputs draw in the planned plan's style.
     std::vector<CompareRow> rows = _merge_compare_rows(planned_rows, actual_rows);
     for (CompareRow& row : rows) {
-        row.label = numbered_label(row.number, _compare_display_name(row), planned.style);
-        row.bold = row_label_bold(*row.task, row.depth, planned.style);
+        row.label = numbered_label(row.number, _compare_display_name(row), planned_style);
+        row.bold = row_label_bold(*row.task, row.depth, planned_style);
     }
     return rows;
 }

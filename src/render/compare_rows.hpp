@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quorvane/models.hpp"
+#include "quorvane/schedule.hpp"
 #include "render/rows.hpp"
 
 namespace quorvane::detail {
@@ -58,6 +59,11 @@ std::vector<CompareRow> _merge_compare_rows(const std::vector<Row>& planned_rows
 // Both plans flattened under their own styles down to render_depth (0: all) and merged.
 // Fails with "render_depth must be >= 0" and, when neither plan has a row, "No tasks to
 // render.".
+std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned,
+                                              const Schedule& planned_schedule,
+                                              const ChartConfig& actual,
+                                              const Schedule& actual_schedule, int render_depth);
+// The same for plans not scheduled yet.
 std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned, const ChartConfig& actual,
                                               int render_depth);
 

@@ -55,11 +55,12 @@ std::optional<ColumnValue> _compare_table_numeric_value(const CompareRow& row,
     if (is_text_column(column.kind()))
         return std::nullopt;
     if (row.actual) {
-        if (auto value = _task_table_numeric_value(*row.actual->task, column))
+        if (auto value =
+                _task_table_numeric_value(*row.actual->task, *row.actual->schedule, column))
             return value;
     }
     if (row.planned)
-        return _task_table_numeric_value(*row.planned->task, column);
+        return _task_table_numeric_value(*row.planned->task, *row.planned->schedule, column);
     return std::nullopt;
 }
 
@@ -83,7 +84,7 @@ std::string _compare_row_table_cell(const CompareRow& row, const ColumnRecord& c
     std::vector<FieldValue> values;
     for (const std::optional<Row>& side : {row.actual, row.planned}) {
         if (side)
-            values.push_back(column_value(*side->task, column));
+            values.push_back(column_value(*side->task, *side->schedule, column));
     }
     for (const FieldValue& value : values) {
         if (_has_table_value(value))
@@ -98,9 +99,9 @@ std::string _compare_row_table_cell(const CompareRow& row, const ColumnRecord& c
     return "";
 }
 
-long _task_duration_days(const Task& task) {
-    auto start = task.effective_start();
-    auto end = task.effective_end();
+long _task_duration_days(const ScheduledTask& task) {
+    const auto& start = task.effective_start;
+    const auto& end = task.effective_end;
     if (!start || !end)
         return 0;
     return support::day_number(*end) - support::day_number(*start);
@@ -128,14 +129,15 @@ std::string _format_compare_offset(const CompareRow& row) {
     const Task& planned = *row.planned->task;
     const Task& actual = *row.actual->task;
     if (planned.milestone || actual.milestone) {
-        auto planned_date = planned.effective_start();
-        auto actual_date = actual.effective_start();
+        const auto& planned_date = row.planned->dates->effective_start;
+        const auto& actual_date = row.actual->dates->effective_start;
         if (!planned_date || !actual_date)
             return "0d";
         return _format_signed_days(support::day_number(*actual_date) -
                                    support::day_number(*planned_date));
     }
-    return _format_signed_days(_task_duration_days(actual) - _task_duration_days(planned));
+    return _format_signed_days(_task_duration_days(*row.actual->dates) -
+                               _task_duration_days(*row.planned->dates));
 }
 
 std::string compare_table_csv(const std::vector<CompareRow>& rows, const ResolvedStyle& style) {
@@ -168,12 +170,20 @@ namespace quorvane {
 
 void render_compare_table(const ChartConfig& planned_config, const ChartConfig& actual_config,
                           const std::string& output_path, const TableOptions& options) {
+    render_compare_table(planned_config, schedule_plan(planned_config), actual_config,
+                         schedule_plan(actual_config), output_path, options);
+}
+
+void render_compare_table(const ChartConfig& planned_config, const Schedule& planned_schedule,
+                          const ChartConfig& actual_config, const Schedule& actual_schedule,
+                          const std::string& output_path, const TableOptions& options) {
     using namespace detail;
     std::vector<CompareRow> rows = _filter_compare_rows_for_table(
-        _prepare_compare_rows(planned_config, actual_config, options.render_depth),
+        _prepare_compare_rows(planned_config, planned_schedule, actual_config, actual_schedule,
+                              options.render_depth),
         options.milestones_only, options.no_milestones);
     if (has_csv_extension(output_path)) {
-        _write_compare_table_csv(rows, output_path, planned_config.style);
+        _write_compare_table_csv(rows, output_path, ResolvedStyle(planned_config.style));
         return;
     }
     plot::save(build_compare_table_figure(rows, planned_config, actual_config), output_path,

@@ -28,7 +28,7 @@ std::optional<ColumnValue> _compare_table_numeric_value(const CompareRow& row,
 std::string _compare_row_table_cell(const CompareRow& row, const ColumnRecord& column);
 
 // Whole days from effective start to effective end; 0 when either is missing.
-long _task_duration_days(const Task& task);
+long _task_duration_days(const ScheduledTask& task);
 // "0d", "+3d", "-2w", "+1mo", "+2y": the largest of years (365), months (30) and weeks (7)
 // that divides the number evenly.
 std::string _format_signed_days(long days);

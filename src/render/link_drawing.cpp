@@ -76,17 +76,21 @@ void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLo
     }
     for (const Row& row : rows) {
         const Task& task = *row.task;
-        auto to = bar_extent(task);
+        auto to = bar_extent(row);
         if (!to)
             continue;
-        for (const Link& link : task.links) {
-            bool critical =
-                look.critical_path && link.slack && *link.slack <= 0 && task.analysis.critical;
+        for (std::size_t k = 0; k < task.links.size(); ++k) {
+            const Link& link = task.links[k];
+            const LinkState& state = row.dates->links[k];
+            if (!state.in_network)
+                continue;
+            bool critical = look.critical_path && state.slack && *state.slack <= 0 &&
+                            row.dates->analysis.critical;
             auto found = by_id.find(support::id_key(link.task));
             if (found == by_id.end())
                 continue;
-            const Task& pred = *found->second->task;
-            critical = critical && pred.analysis.critical;
+            const Row& pred = *found->second;
+            critical = critical && pred.dates->analysis.critical;
             if (!look.all_links && !critical)
                 continue;
             auto from = bar_extent(pred);
@@ -105,8 +109,8 @@ void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
     double height = style.bar_height.get();
     for (const Row& row : rows) {
         const Task& task = *row.task;
-        const TaskAnalysis& a = task.analysis;
-        auto span = bar_extent(task);
+        const TaskAnalysis& a = row.dates->analysis;
+        auto span = bar_extent(row);
         if (!span || !a.total_float)
             continue;
         double y = row.row_index;

@@ -28,10 +28,10 @@ std::string darker(const std::string& color) {
 void draw_progress(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style) {
     for (const Row& row : rows) {
         const Task& task = *row.task;
-        const auto& progress = schedule::progress_of(task);
+        const auto& progress = schedule::progress_of(*row.dates);
         if (task.milestone || !progress || *progress <= 0)
             continue;
-        auto extent = bar_extent(task);
+        auto extent = bar_extent(row);
         if (!extent)
             continue;
         double height = style.bar_height.get() * PROGRESS_STRIP_SHARE;

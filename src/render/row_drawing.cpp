@@ -34,7 +34,7 @@ void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row,
 }
 
 void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const ResolvedStyle& style) {
-    auto extent = bar_extent(*row.task);
+    auto extent = bar_extent(row);
     if (!extent)
         return;
     double height = style.bar_height.get();
@@ -52,7 +52,7 @@ void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const ResolvedSty
 
 void _draw_milestone(plot::Pane& bar_pane, const Row& row, double y, const ResolvedStyle& style) {
     const Task& task = *row.task;
-    auto date = task.milestone_day();
+    auto date = row.dates->milestone_day();
     if (!date)
         return;
     double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
@@ -91,8 +91,8 @@ void draw_arrows(plot::Pane& bar_pane, const std::vector<Row>& rows,
         auto to = by_id.find(support::id_key(arrow.to_id));
         if (from == by_id.end() || to == by_id.end())
             continue;
-        auto end = from->second->task->effective_end();
-        auto start = to->second->task->effective_start();
+        const auto& end = from->second->dates->effective_end;
+        const auto& start = to->second->dates->effective_start;
         if (!end || !start)
             continue;
         double x0 = day_x(*end);

@@ -90,15 +90,15 @@ void walk_outline(const std::vector<Task>& tasks, const ResolvedStyle& style, in
     walk.run(tasks, 0, 0, nullptr, "");
 }
 
-std::vector<Row> _flatten(const std::vector<Task>& tasks, const ResolvedStyle& style,
-                          int max_depth) {
+std::vector<Row> _flatten(const std::vector<Task>& tasks, const Schedule& schedule,
+                          const ResolvedStyle& style, int max_depth) {
     std::vector<Row> rows;
     std::vector<std::string> path;
     walk_outline(
         tasks, style, max_depth, PaletteCount::per_branch,
         [&](const OutlineVisit& at) {
             path.push_back(at.task.name);
-            rows.push_back(Row{&at.task, at.depth, static_cast<int>(rows.size()), at.color,
+            rows.push_back(Row{&at.task, &schedule.of(at.task), &schedule, at.depth, static_cast<int>(rows.size()), at.color,
                                at.number, path, numbered_label(at.number, at.task.name, style),
                                row_label_bold(at.task, at.depth, style)});
         },
@@ -115,9 +115,10 @@ void fail_without_rows() {
     throw Error("No tasks to render.");
 }
 
-std::vector<Row> _prepare_rows(const ChartConfig& config, int render_depth) {
+std::vector<Row> _prepare_rows(const ChartConfig& config, const Schedule& schedule,
+                              const ResolvedStyle& style, int render_depth) {
     require_render_depth(render_depth);
-    auto rows = _flatten(config.tasks, config.style, render_depth);
+    auto rows = _flatten(config.tasks, schedule, style, render_depth);
     if (rows.empty())
         fail_without_rows();
     return rows;
@@ -166,9 +167,9 @@ double day_x(const Date& d) {
     return static_cast<double>(support::day_number(d));
 }
 
-std::optional<BarExtent> bar_extent(const Task& task) {
-    auto start = task.effective_start();
-    auto end = task.effective_end();
+std::optional<BarExtent> bar_extent(const Task& task, const ScheduledTask& dates) {
+    const auto& start = dates.effective_start;
+    const auto& end = dates.effective_end;
     if (!start || !end)
         return std::nullopt;
     double x0 = day_x(*start);

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include "quorvane/models.hpp"
+#include "quorvane/schedule.hpp"
 #include "render/style.hpp"
 
 namespace quorvane::detail {
 
 struct Row {
-    const Task* task;  // shared with the model, never copied
+    const Task* task;            // shared with the model, never copied
+    const ScheduledTask* dates;  // the task's schedule
+    const Schedule* schedule;    // the plan's (rolled-up columns read the subtree's)
     int depth;
     int row_index;
     std::string color;
@@ -38,7 +41,10 @@ struct BarExtent {
     double start;
     double end;
 };
-std::optional<BarExtent> bar_extent(const Task& task);
+std::optional<BarExtent> bar_extent(const Task& task, const ScheduledTask& dates);
+inline std::optional<BarExtent> bar_extent(const Row& row) {
+    return bar_extent(*row.task, *row.dates);
+}
 
 // Row labels and task cells are bold for tasks marked bold, and for top-level tasks while
 // the style's bold_tasks holds.
@@ -65,9 +71,9 @@ void walk_outline(const std::vector<Task>& tasks, const ResolvedStyle& style, in
                   PaletteCount count, const std::function<void(const OutlineVisit&)>& enter,
                   const std::function<void()>& leave = {});
 
-// The rows of the forest down to `max_depth` levels (0: all).
-std::vector<Row> _flatten(const std::vector<Task>& tasks, const ResolvedStyle& style,
-                          int max_depth = 0);
+// The rows of the forest down to `max_depth` levels (0: all), with their tasks' schedule.
+std::vector<Row> _flatten(const std::vector<Task>& tasks, const Schedule& schedule,
+                          const ResolvedStyle& style, int max_depth = 0);
 
 // Fails with "render_depth must be >= 0" for a negative depth.
 void require_render_depth(int render_depth);
@@ -75,7 +81,8 @@ void require_render_depth(int render_depth);
 [[noreturn]] void fail_without_rows();
 
 // Rows of the description down to render_depth (0: all); never empty.
-std::vector<Row> _prepare_rows(const ChartConfig& config, int render_depth);
+std::vector<Row> _prepare_rows(const ChartConfig& config, const Schedule& schedule,
+                              const ResolvedStyle& style, int render_depth);
 
 // The style's colors, or the single default blue when the list is empty or null.
 std::vector<std::string> palette_of(const ResolvedStyle& style);

@@ -23,46 +23,46 @@ std::string slip_cell(const std::optional<Date>& planned, const std::optional<Da
 
 }  // namespace
 
-FieldValue percent_complete_value(const Task& task) {
-    const auto& progress = schedule::progress_of(task);
+FieldValue percent_complete_value(const Task&, const ScheduledTask& dates) {
+    const auto& progress = schedule::progress_of(dates);
     if (progress)
         return Json(schedule::percent_text(*progress));
     return std::monostate{};
 }
 
-FieldValue finish_value(const Task& task) {
-    if (task.status.finish)
-        return *task.status.finish;
+FieldValue finish_value(const Task&, const ScheduledTask& dates) {
+    if (dates.status.finish)
+        return *dates.status.finish;
     return std::monostate{};
 }
 
-std::string planned_start_cell(const Task* planned, const Task*) {
-    return planned ? date_cell(planned->effective_start()) : "";
+std::string planned_start_cell(const Row* planned, const Row*) {
+    return planned ? date_cell(planned->dates->effective_start) : "";
 }
 
-std::string planned_end_cell(const Task* planned, const Task*) {
-    return planned ? date_cell(planned->effective_end()) : "";
+std::string planned_end_cell(const Row* planned, const Row*) {
+    return planned ? date_cell(planned->dates->effective_end) : "";
 }
 
 // Added and removed rows have nothing to slip against.
-std::string start_slip_cell(const Task* planned, const Task* actual) {
+std::string start_slip_cell(const Row* planned, const Row* actual) {
     if (!planned || !actual)
         return "";
-    return slip_cell(planned->effective_start(), actual->effective_start());
+    return slip_cell(planned->dates->effective_start, actual->dates->effective_start);
 }
 
-std::string end_slip_cell(const Task* planned, const Task* actual) {
+std::string end_slip_cell(const Row* planned, const Row* actual) {
     if (!planned || !actual)
         return "";
-    return slip_cell(planned->effective_end(), actual->effective_end());
+    return slip_cell(planned->dates->effective_end, actual->dates->effective_end);
 }
 
 std::optional<std::string> compare_status_cell(const CompareRow& row, const ColumnRecord& column) {
     if (column.kind() != ColumnKind::compare || has_own_field(row.actual, column.field) ||
         has_own_field(row.planned, column.field))
         return std::nullopt;
-    return column.def->compare_cell(row.planned ? row.planned->task : nullptr,
-                                    row.actual ? row.actual->task : nullptr);
+    return column.def->compare_cell(row.planned ? &*row.planned : nullptr,
+                                    row.actual ? &*row.actual : nullptr);
 }
 
 }  // namespace quorvane::detail

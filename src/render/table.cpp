@@ -15,7 +15,7 @@ namespace quorvane::detail {
 namespace {
 
 std::optional<ColumnValue> row_value(const Row& row, const ColumnRecord& column) {
-    return _task_table_numeric_value(*row.task, column);
+    return _task_table_numeric_value(*row.task, *row.schedule, column);
 }
 
 }  // namespace
@@ -42,9 +42,14 @@ void _write_table_csv(const std::vector<Row>& rows, const std::string& output_pa
 }
 
 plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig& config) {
-    std::vector<ColumnRecord> columns = _resolve_table_columns(config.style);
+    return build_table_figure(rows, config, ResolvedStyle(config.style));
+}
+
+plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig& config,
+                                const ResolvedStyle& style) {
+    std::vector<ColumnRecord> columns = _resolve_table_columns(style);
     return build_grid_table_figure(
-        rows, config.style, config.title, columns,
+        rows, style, config.title, columns,
         _build_table_footer_cells(rows, columns, row_value), _row_table_cell,
         [](const Row& row) -> const Row& { return row; }, [](const Row&) { return false; });
 }
@@ -55,14 +60,22 @@ namespace quorvane {
 
 void render_table(const ChartConfig& config, const std::string& output_path,
                   const TableOptions& options) {
+    render_table(config, schedule_plan(config), output_path, options);
+}
+
+void render_table(const ChartConfig& config, const Schedule& schedule,
+                  const std::string& output_path, const TableOptions& options) {
     using namespace detail;
-    std::vector<Row> rows = _filter_rows_for_table(_prepare_rows(config, options.render_depth),
-                                                   options.milestones_only, options.no_milestones);
+    const ResolvedStyle style(config.style);
+    std::vector<Row> rows =
+        _filter_rows_for_table(_prepare_rows(config, schedule, style, options.render_depth),
+                               options.milestones_only, options.no_milestones);
     if (has_csv_extension(output_path)) {
-        _write_table_csv(rows, output_path, config.style);
+        _write_table_csv(rows, output_path, style);
         return;
     }
-    plot::save(build_table_figure(rows, config), output_path, options.dpi, plot::OutputKind::table);
+    plot::save(build_table_figure(rows, config, style), output_path, options.dpi,
+               plot::OutputKind::table);
 }
 
 }  // namespace quorvane

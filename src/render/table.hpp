@@ -22,6 +22,8 @@ std::string table_csv(const std::vector<Row>& rows, const ResolvedStyle& style);
 void _write_table_csv(const std::vector<Row>& rows, const std::string& output_path,
                       const ResolvedStyle& style);
 // The drawn table as a scene, without writing anything.
+plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig& config,
+                                const ResolvedStyle& style);
 plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig& config);
 
 }  // namespace quorvane::detail

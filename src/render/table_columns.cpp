@@ -84,46 +84,61 @@ FieldValue float_value(const std::optional<std::int64_t>& days) {
 }
 
 using K = ColumnKind;
+using D = ScheduledTask;
 
 // Every column with a meaning of its own; any other name reads the task's extra field.
 const ColumnDef COLUMNS[] = {
     {"task", K::outline, "Task"},
-    {"name", K::name, "Name", [](const Task& t) -> FieldValue { return Json(t.name); }},
+    {"name", K::name, "Name", [](const Task& t, const ScheduledTask&) -> FieldValue { return Json(t.name); }},
     {"description", K::description, "Description",
-     [](const Task& t) -> FieldValue { return Json(t.description); }},
+     [](const Task& t, const ScheduledTask&) -> FieldValue { return Json(t.description); }},
     {"offset", K::offset, "Offset"},
-    {"date", K::record, "Date", [](const Task& t) { return of_date(t.milestone_date); }},
-    {"milestone_date", K::record, "Date", [](const Task& t) { return of_date(t.milestone_date); }},
-    {"id", K::record, "ID", [](const Task& t) { return of_json(t.id); }},
-    {"start", K::record, "", [](const Task& t) { return of_date(t.start); }},
-    {"end", K::record, "", [](const Task& t) { return of_date(t.end); }},
-    {"color", K::record, "", [](const Task& t) { return of_json(t.color); }},
-    {"milestone", K::record, "", [](const Task& t) -> FieldValue { return Json(t.milestone); }},
-    {"children", K::record, "", [](const Task& t) -> FieldValue { return &t.children; }},
-    {"not_before", K::record, "Not Before", [](const Task& t) { return of_json(t.not_before); }},
-    {"duration_spec", K::record, "", [](const Task& t) { return of_optional(t.duration_spec); }},
-    {"marker_size", K::record, "", [](const Task& t) { return of_optional(t.marker_size); }},
-    {"marker", K::record, "", [](const Task& t) { return of_optional(t.marker); }},
-    {"bold", K::record, "", [](const Task& t) -> FieldValue { return Json(t.bold); }},
-    {"fields", K::record, "", [](const Task& t) -> FieldValue { return t.fields; }},
+    // Dates as scheduled: given, or worked out from durations, not_before and links.
+    {"date", K::record, "Date", [](const Task&, const D& d) { return of_date(d.milestone_date); }},
+    {"milestone_date", K::record, "Date",
+     [](const Task&, const D& d) { return of_date(d.milestone_date); }},
+    {"id", K::record, "ID", [](const Task& t, const D&) { return of_json(t.id); }},
+    {"start", K::record, "", [](const Task&, const D& d) { return of_date(d.start); }},
+    {"end", K::record, "", [](const Task&, const D& d) { return of_date(d.end); }},
+    {"color", K::record, "", [](const Task& t, const D&) { return of_json(t.color); }},
+    {"milestone", K::record, "",
+     [](const Task& t, const D&) -> FieldValue { return Json(t.milestone); }},
+    {"children", K::record, "",
+     [](const Task& t, const D&) -> FieldValue { return &t.children; }},
+    {"not_before", K::record, "Not Before",
+     [](const Task& t, const D&) { return of_json(t.not_before); }},
+    // A duration no start could be found for.
+    {"duration_spec", K::record, "",
+     [](const Task& t, const D& d) {
+         return d.duration_pending(t) ? of_optional(t.duration_spec) : std::monostate{};
+     }},
+    {"marker_size", K::record, "", [](const Task& t, const D&) { return of_optional(t.marker_size); }},
+    {"marker", K::record, "", [](const Task& t, const D&) { return of_optional(t.marker); }},
+    {"bold", K::record, "", [](const Task& t, const D&) -> FieldValue { return Json(t.bold); }},
+    {"fields", K::record, "", [](const Task& t, const D&) -> FieldValue { return t.fields; }},
     {"effective_start", K::record, "Effective Start",
-     [](const Task& t) { return of_date(t.effective_start()); }},
+     [](const Task&, const D& d) { return of_date(d.effective_start); }},
     {"effective_end", K::record, "Effective End",
-     [](const Task& t) { return of_date(t.effective_end()); }},
-    {"is_parent", K::record, "", [](const Task& t) -> FieldValue { return Json(t.is_parent()); }},
-    {"working_days", K::computed, "", [](const Task& t) { return of_optional(t.working_days); }},
-    {"early_start", K::computed, "", [](const Task& t) { return of_date(t.analysis.early_start); }},
+     [](const Task&, const D& d) { return of_date(d.effective_end); }},
+    {"is_parent", K::record, "",
+     [](const Task& t, const D&) -> FieldValue { return Json(t.is_parent()); }},
+    {"working_days", K::computed, "",
+     [](const Task&, const D& d) { return of_optional(d.working_days); }},
+    {"early_start", K::computed, "",
+     [](const Task&, const D& d) { return of_date(d.analysis.early_start); }},
     {"early_finish", K::computed, "",
-     [](const Task& t) { return of_date(t.analysis.early_finish); }},
-    {"late_start", K::computed, "", [](const Task& t) { return of_date(t.analysis.late_start); }},
-    {"late_finish", K::computed, "", [](const Task& t) { return of_date(t.analysis.late_finish); }},
+     [](const Task&, const D& d) { return of_date(d.analysis.early_finish); }},
+    {"late_start", K::computed, "",
+     [](const Task&, const D& d) { return of_date(d.analysis.late_start); }},
+    {"late_finish", K::computed, "",
+     [](const Task&, const D& d) { return of_date(d.analysis.late_finish); }},
     {"total_float", K::computed, "",
-     [](const Task& t) { return float_value(t.analysis.total_float); }},
+     [](const Task&, const D& d) { return float_value(d.analysis.total_float); }},
     {"free_float", K::computed, "",
-     [](const Task& t) { return float_value(t.analysis.free_float); }},
+     [](const Task&, const D& d) { return float_value(d.analysis.free_float); }},
     {"critical", K::computed, "",
-     [](const Task& t) -> FieldValue {
-         return t.analysis.total_float ? FieldValue(Json(t.analysis.critical)) : std::monostate{};
+     [](const Task&, const D& d) -> FieldValue {
+         return d.analysis.total_float ? FieldValue(Json(d.analysis.critical)) : std::monostate{};
      }},
     {"finish", K::computed, "", finish_value},
     {"percent_complete", K::status_text, "% Complete", percent_complete_value},
@@ -134,25 +149,26 @@ const ColumnDef COLUMNS[] = {
 };
 
 // A record's member, else the task's own field, else the computed value.
-FieldValue field_value(const Task& task, const ColumnDef* def, const std::string& field) {
+FieldValue field_value(const Task& task, const Schedule& schedule, const ColumnDef* def,
+                       const std::string& field) {
     ColumnKind kind = def != nullptr ? def->kind : ColumnKind::extra;
     bool record =
         kind == ColumnKind::record || kind == ColumnKind::name || kind == ColumnKind::description;
     if (record)
-        return def->task_value(task);
+        return def->task_value(task, schedule.of(task));
     auto found = task.fields.find(field);
     if (found != task.fields.end())
         return of_json(*found);
     if (def != nullptr && def->task_value != nullptr)
-        return def->task_value(task);
+        return def->task_value(task, schedule.of(task));
     return std::monostate{};
 }
 
-std::optional<RollupValue> rollup_value(const Task& task, const ColumnDef* def,
-                                        const std::string& field) {
+std::optional<RollupValue> rollup_value(const Task& task, const Schedule& schedule,
+                                        const ColumnDef* def, const std::string& field) {
     support::Decimal sum;
     std::vector<NumericFormat> formats;
-    FieldValue own = field_value(task, def, field);
+    FieldValue own = field_value(task, schedule, def, field);
     if (const auto* json = std::get_if<Json>(&own)) {
         if (auto value = _parse_numeric_table_value(*json)) {
             sum += _readable_amount(*value, task, field).amount;
@@ -160,7 +176,7 @@ std::optional<RollupValue> rollup_value(const Task& task, const ColumnDef* def,
         }
     }
     for (const Task& child : task.children) {
-        if (auto value = rollup_value(child, def, field)) {
+        if (auto value = rollup_value(child, schedule, def, field)) {
             sum += value->amount;
             formats.push_back(value->spec);
         }
@@ -246,12 +262,12 @@ std::vector<ColumnRecord> _resolve_table_columns(const ResolvedStyle& style, boo
     return columns;
 }
 
-FieldValue _task_field_value(const Task& task, const std::string& field) {
-    return field_value(task, find_column(field), field);
+FieldValue _task_field_value(const Task& task, const Schedule& schedule, const std::string& field) {
+    return field_value(task, schedule, find_column(field), field);
 }
 
-FieldValue column_value(const Task& task, const ColumnRecord& column) {
-    return field_value(task, column.def, column.field);
+FieldValue column_value(const Task& task, const Schedule& schedule, const ColumnRecord& column) {
+    return field_value(task, schedule, column.def, column.field);
 }
 
 std::string _format_table_value(const FieldValue& value) {
@@ -272,19 +288,21 @@ std::string _format_table_value(const FieldValue& value) {
     return support::text_form(json);
 }
 
-std::optional<RollupValue> _task_rollup_value(const Task& task, const std::string& field) {
-    return rollup_value(task, find_column(field), field);
+std::optional<RollupValue> _task_rollup_value(const Task& task, const Schedule& schedule,
+                                              const std::string& field) {
+    return rollup_value(task, schedule, find_column(field), field);
 }
 
-std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const ColumnRecord& column) {
+std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const Schedule& schedule,
+                                                     const ColumnRecord& column) {
     if (is_text_column(column.kind()) || shows_status_text(task, column))
         return std::nullopt;
     if (column.rollup == RollupKind::sum) {
-        if (auto rollup = rollup_value(task, column.def, column.field))
+        if (auto rollup = rollup_value(task, schedule, column.def, column.field))
             return ColumnValue{*rollup};
         return std::nullopt;
     }
-    FieldValue own = column_value(task, column);
+    FieldValue own = column_value(task, schedule, column);
     if (const auto* json = std::get_if<Json>(&own)) {
         if (auto value = _parse_numeric_table_value(*json))
             return ColumnValue{_readable_amount(*value, task, column.field)};
@@ -301,10 +319,10 @@ std::string _row_table_cell(const Row& row, const ColumnRecord& column) {
         return outline_label(row.number);
     if (column.kind() == ColumnKind::name)
         return row.task->name;
-    if (auto value = _task_table_numeric_value(*row.task, column)) {
+    if (auto value = _task_table_numeric_value(*row.task, *row.schedule, column)) {
         return _display_numeric_table_value(*value, column);
     }
-    return _format_table_value(column_value(*row.task, column));
+    return _format_table_value(column_value(*row.task, *row.schedule, column));
 }
 
 }  // namespace quorvane::detail

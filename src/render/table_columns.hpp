@@ -42,10 +42,10 @@ struct ColumnDef {
     std::string_view field;
     ColumnKind kind;
     std::string_view title;  // empty: the field name title-cased, underscores as spaces
-    FieldValue (*task_value)(const Task&) = nullptr;
-    // Compare columns: the cell of a row from its planned and actual task (either may be
+    FieldValue (*task_value)(const Task&, const ScheduledTask&) = nullptr;
+    // Compare columns: the cell of a row from its planned and actual row (either may be
     // missing).
-    std::string (*compare_cell)(const Task* planned, const Task* actual) = nullptr;
+    std::string (*compare_cell)(const Row* planned, const Row* actual) = nullptr;
 };
 
 // The known column of a field name, or nothing for a task's extra field.
@@ -85,12 +85,14 @@ std::vector<ColumnRecord> _resolve_table_columns(const ResolvedStyle& style,
 
 // A task's value for a column: its record's members by name, else its extra fields, else a
 // computed column (working_days, the float columns, the status columns).
-FieldValue _task_field_value(const Task& task, const std::string& field);
-FieldValue column_value(const Task& task, const ColumnRecord& column);
+FieldValue _task_field_value(const Task& task, const Schedule& schedule, const std::string& field);
+FieldValue column_value(const Task& task, const Schedule& schedule, const ColumnRecord& column);
 // Cell text of a raw value: ISO dates, true/false, compact JSON for arrays and objects.
 std::string _format_table_value(const FieldValue& value);
-std::optional<RollupValue> _task_rollup_value(const Task& task, const std::string& field);
-std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const ColumnRecord& column);
+std::optional<RollupValue> _task_rollup_value(const Task& task, const Schedule& schedule,
+                                              const std::string& field);
+std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const Schedule& schedule,
+                                                     const ColumnRecord& column);
 std::string _display_numeric_table_value(const ColumnValue& value, const ColumnRecord& column);
 std::string _row_table_cell(const Row& row, const ColumnRecord& column);
 // True for the columns that never carry a number.

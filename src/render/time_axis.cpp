@@ -408,8 +408,8 @@ DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& c
             latest = d;
     };
     for (const Row& row : rows) {
-        take(row.task->effective_start());
-        take(row.task->effective_end());
+        take(row.dates->effective_start);
+        take(row.dates->effective_end);
     }
     return chart_range(earliest, latest, config.start, config.end);
 }

@@ -5,8 +5,9 @@
 #include <optional>
 #include <unordered_map>
 
-#include "parser/schedule.hpp"
 #include "quorvane/error.hpp"
+#include "schedule/not_before.hpp"
+#include "schedule/plan_state.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 #include "support/unicode.hpp"
@@ -14,12 +15,7 @@
 namespace quorvane::schedule {
 namespace {
 
-using detail::_parse_duration;
-using detail::_shift;
-using support::kind_name;
-using support::member;
-
-constexpr std::uint32_t NONE = static_cast<std::uint32_t>(-1);
+constexpr std::uint32_t NONE = NO_TASK;
 
 // ---- Failures: every one names the task and the key. -----------------------------------
 
@@ -35,67 +31,14 @@ std::string shown(const Json& value) {
     throw Error(std::string(key) + " of task " + name_text(task) + ": " + what);
 }
 
-std::string entry_name(std::size_t i) {
-    return "after[" + std::to_string(i) + "]";
-}
-
-// ---- Reading. ----------------------------------------------------------------------------
-
 bool is_id(const Json& value) {
     return value.is_string() || value.is_number();
 }
 
-std::optional<LinkType> link_type_of(const Json& value) {
-    if (!value.is_string())
-        return std::nullopt;
-    std::string text = support::ascii_lower(support::strip(value.get<std::string>()));
-    if (text == "fs")
-        return LinkType::finish_start;
-    if (text == "ss")
-        return LinkType::start_start;
-    if (text == "ff")
-        return LinkType::finish_finish;
-    if (text == "sf")
-        return LinkType::start_finish;
-    return std::nullopt;
-}
-
-Link read_entry(const Json& entry, std::size_t i, const std::string& task_name) {
-    if (is_id(entry))
-        return Link{.task = entry};
-    if (!entry.is_object()) {
-        fail("after", task_name,
-             entry_name(i) + " must be an id or an object with \"task\", not " + kind_name(entry));
-    }
-    Link link;
-    const Json* task = member(entry, "task");
-    if (task == nullptr)
-        fail("after", task_name, entry_name(i) + " has no \"task\"");
-    if (!is_id(*task)) {
-        fail("after", task_name,
-             entry_name(i) + " task must be an id (a text or a number), not " + kind_name(*task));
-    }
-    link.task = *task;
-    if (const Json* type = member(entry, "type"); type != nullptr && !type->is_null()) {
-        auto kind = link_type_of(*type);
-        if (!kind) {
-            fail("after", task_name,
-                 entry_name(i) + " has an unknown link type " + shown(*type) +
-                     " (use FS, SS, FF or SF)");
-        }
-        link.type = *kind;
-    }
-    if (const Json* lag = member(entry, "lag"); lag != nullptr && !lag->is_null()) {
-        try {
-            link.lag = read_lag(*lag);
-        } catch (const Error&) {
-            fail("after", task_name,
-                 entry_name(i) + " has a bad lag " + shown(*lag) +
-                     " (use a duration with an optional sign, such as \"2d\", \"-1wd\" or "
-                     "\"1w\")");
-        }
-    }
-    return link;
+// Links of its own beside a not_before (which, alone, keeps the rule it has always had).
+bool has_after(const Task& task) {
+    return std::any_of(task.links.begin(), task.links.end(),
+                       [](const Link& link) { return !link.from_not_before; });
 }
 
 // ---- The network. ------------------------------------------------------------------------
@@ -111,19 +54,17 @@ struct Edge {
 };
 
 struct Network {
-    std::vector<Task*> tasks;
-    std::vector<std::uint32_t> parent;
-    std::vector<std::uint32_t> subtree_end;  // descendants of i are i+1 .. subtree_end[i]-1
-    std::vector<Edge> edges;
+    PlanState& state;
+    std::vector<Edge> edges{};
     // Edges by successor and by predecessor: indices into `edges`, CSR style.
-    std::vector<std::uint32_t> in_first, in_list, out_first, out_list;
+    std::vector<std::uint32_t> in_first{}, in_list{}, out_first{}, out_list{};
 
-    std::size_t size() const { return tasks.size(); }
-    bool is_ancestor(std::uint32_t a, std::uint32_t d) const { return a < d && d < subtree_end[a]; }
+    std::size_t size() const { return state.size(); }
+    const Task& task(std::uint32_t i) const { return *state.tasks[i]; }
+    ScheduledTask& dates(std::uint32_t i) const { return state.dates[i]; }
     template <class F>
     void for_children(std::uint32_t i, F f) const {
-        for (std::uint32_t c = i + 1; c < subtree_end[i]; c = subtree_end[c])
-            f(c);
+        state.for_children(i, f);
     }
 };
 
@@ -149,79 +90,58 @@ void index_edges(Network& net) {
     }
 }
 
-// Positions of the tree: parent and the end of each subtree, from the pre-order list.
-std::uint32_t walk_tree(Network& net, std::uint32_t i) {
-    std::uint32_t next = i + 1;
-    for (std::size_t k = 0; k < net.tasks[i]->children.size(); ++k) {
-        net.parent[next] = i;
-        next = walk_tree(net, next);
-    }
-    net.subtree_end[i] = next;
-    return next;
-}
-
-std::string unresolved_not_before(const Task& task) {
-    return "Could not resolve not_before=" + support::quoted_form(task.not_before) + " for task " +
-           support::in_quotes(task.name) + ". Check for circular references.";
-}
-
 // The links of every task with their predecessors found. `linked` plans fail on what a plan
 // without after has always let pass unnoticed.
-Network build(const std::vector<Task*>& all_tasks, const detail::TaskIdMap& by_id, bool linked) {
-    Network net;
-    net.tasks = all_tasks;
-    const std::size_t n = all_tasks.size();
-    net.parent.assign(n, NONE);
-    net.subtree_end.assign(n, 0);
-    for (std::uint32_t i = 0; i < n; i = walk_tree(net, i)) {
-    }
-    std::unordered_map<const Task*, std::uint32_t> position;
-    position.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        position.emplace(all_tasks[i], i);
+Network build(PlanState& state, const IdIndex& by_id, bool linked) {
+    Network net{state};
+    const std::size_t n = state.size();
     auto find = [&](const Json& id) -> std::uint32_t {
         if (!is_id(id))
             return NONE;
         auto found = by_id.find(support::id_key(id));
-        return found == by_id.end() ? NONE : position.at(found->second);
+        return found == by_id.end() ? NONE : found->second;
     };
     auto related = [&](std::uint32_t a, std::uint32_t b) {
-        return net.is_ancestor(a, b) || net.is_ancestor(b, a);
+        return state.is_ancestor(a, b) || state.is_ancestor(b, a);
     };
     auto refuse_relative = [&](const char* key, std::uint32_t pred, std::uint32_t succ) {
-        const Task& task = *net.tasks[succ];
-        const std::string& other = net.tasks[pred]->name;
-        if (net.is_ancestor(pred, succ))
+        const Task& task = net.task(succ);
+        const std::string& other = net.task(pred).name;
+        if (state.is_ancestor(pred, succ))
             fail(key, task.name, name_text(other) + " is one of its parent tasks");
         fail(key, task.name, name_text(other) + " is one of its subtasks");
     };
     for (std::uint32_t i = 0; i < n; ++i) {
-        Task& task = *all_tasks[i];
-        for (std::uint32_t k = 0; k < task.links.size(); ++k) {
-            const Link& link = task.links[k];
-            const char* key = link.from_not_before ? "not_before" : "after";
-            std::uint32_t pred = find(link.task);
-            if (pred == NONE) {
-                if (link.from_not_before && link.task.is_array()) {
-                    fail(key, task.name,
-                         "a list is not an id; list several predecessors in \"after\"");
-                }
-                fail(key, task.name, "unknown id " + shown(link.task));
-            }
-            if (related(pred, i))
-                refuse_relative(key, pred, i);
-            net.edges.push_back({pred, i, link.type, link.lag, false, link.from_not_before, k});
-        }
-        if (!task.links.empty() || task.not_before.is_null())
+        const Task& task = net.task(i);
+        std::vector<LinkState>& states = net.dates(i).links;
+        states.assign(task.links.size(), LinkState{});
+        if (task.links.empty())
             continue;
+        if (has_after(task)) {
+            for (std::uint32_t k = 0; k < task.links.size(); ++k) {
+                const Link& link = task.links[k];
+                const char* key = link.from_not_before ? "not_before" : "after";
+                std::uint32_t pred = find(link.task);
+                if (pred == NONE) {
+                    if (link.from_not_before && link.task.is_array()) {
+                        fail(key, task.name,
+                             "a list is not an id; list several predecessors in \"after\"");
+                    }
+                    fail(key, task.name, "unknown id " + shown(link.task));
+                }
+                if (related(pred, i))
+                    refuse_relative(key, pred, i);
+                net.edges.push_back({pred, i, link.type, link.lag, false, link.from_not_before, k});
+                states[k].in_network = true;
+            }
+            continue;
+        }
         // A not_before alone: one more finish-to-start link for the analysis; in a linked
         // plan also the rule that schedules the task.
         std::uint32_t pred = find(task.not_before);
         if (pred == NONE) {
-            if (linked && !task.start) {
-                throw Error("not_before references unknown id: " +
-                            support::quoted_form(task.not_before));
-            }
+            if (linked && !net.dates(i).start)
+                throw Error(unknown_not_before(task));
             continue;
         }
         if (related(pred, i)) {
@@ -229,9 +149,9 @@ Network build(const std::vector<Task*>& all_tasks, const detail::TaskIdMap& by_i
                 refuse_relative("not_before", pred, i);
             continue;
         }
-        task.links.push_back(Link{.task = task.not_before, .from_not_before = true});
-        net.edges.push_back({pred, i, LinkType::finish_start, Duration{DurationUnit::days, 0}, true,
-                             true, static_cast<std::uint32_t>(task.links.size() - 1)});
+        net.edges.push_back(
+            {pred, i, LinkType::finish_start, Duration{DurationUnit::days, 0}, true, true, 0});
+        states[0].in_network = true;
     }
     index_edges(net);
     return net;
@@ -254,11 +174,11 @@ bool topological_order(const Network& net, std::vector<std::uint32_t>& order,
     const std::uint32_t n = static_cast<std::uint32_t>(net.size());
     waiting.assign(2 * static_cast<std::size_t>(n), 0);
     for (std::uint32_t x = 0; x < n; ++x) {
-        waiting[in_node(x)] =
-            (net.parent[x] != NONE ? 1 : 0) + net.in_first[x + 1] - net.in_first[x];
+        const std::uint32_t parent = net.state.parent[x];
+        waiting[in_node(x)] = (parent != NONE ? 1 : 0) + net.in_first[x + 1] - net.in_first[x];
         waiting[out_node(x)] = 1;
-        if (net.parent[x] != NONE)
-            ++waiting[out_node(net.parent[x])];
+        if (parent != NONE)
+            ++waiting[out_node(parent)];
     }
     order.clear();
     order.reserve(2 * static_cast<std::size_t>(n));
@@ -277,8 +197,8 @@ bool topological_order(const Network& net, std::vector<std::uint32_t>& order,
             release(out_node(x));
             net.for_children(x, [&](std::uint32_t c) { release(in_node(c)); });
         } else {
-            if (net.parent[x] != NONE)
-                release(out_node(net.parent[x]));
+            if (net.state.parent[x] != NONE)
+                release(out_node(net.state.parent[x]));
             for (std::uint32_t k = net.out_first[x]; k < net.out_first[x + 1]; ++k)
                 release(in_node(net.edges[net.out_list[k]].succ));
         }
@@ -302,8 +222,9 @@ bool topological_order(const Network& net, std::vector<std::uint32_t>& order,
         std::uint32_t x = v / 2;
         std::uint32_t next = NONE;
         if (v % 2 == 0) {
-            if (net.parent[x] != NONE && waiting[in_node(net.parent[x])] != 0)
-                next = in_node(net.parent[x]);
+            const std::uint32_t parent = net.state.parent[x];
+            if (parent != NONE && waiting[in_node(parent)] != 0)
+                next = in_node(parent);
             for (std::uint32_t k = net.in_first[x]; next == NONE && k < net.in_first[x + 1]; ++k) {
                 std::uint32_t pred = net.edges[net.in_list[k]].pred;
                 if (waiting[out_node(pred)] != 0)
@@ -347,22 +268,18 @@ bool topological_order(const Network& net, std::vector<std::uint32_t>& order,
     for (std::size_t k = 0; k < m; ++k) {
         std::uint32_t task = loop[(first + k) % m] / 2;
         if (task != last)
-            text += (text.empty() ? "" : " -> ") + name_text(net.tasks[task]->name);
+            text += (text.empty() ? "" : " -> ") + name_text(net.task(task).name);
         last = task;
     }
-    text += " -> " + name_text(net.tasks[closing->succ]->name);
-    fail(closing->not_before ? "not_before" : "after", net.tasks[closing->succ]->name,
+    text += " -> " + name_text(net.task(closing->succ).name);
+    fail(closing->not_before ? "not_before" : "after", net.task(closing->succ).name,
          "dependency cycle: " + text);
 }
 
 // ---- Date arithmetic in the unit of a duration or lag. ----------------------------------
 
-Date shift(const Date& d, const Duration& by, const WorkCalendar& calendar) {
-    return _shift(d, by, calendar);
-}
-
 Date unshift(const Date& d, const Duration& by, const WorkCalendar& calendar) {
-    return _shift(d, Duration{by.unit, -by.count}, calendar);
+    return shift(d, Duration{by.unit, -by.count}, calendar);
 }
 
 // Working days in [from, to), negated when to is earlier: the plain count of days when every
@@ -391,32 +308,20 @@ struct Early {
 
 // A task's effective dates from its own and its children's, children already settled.
 void settle(const Network& net, std::uint32_t x, Early& early) {
-    const Task& task = *net.tasks[x];
+    const Task& task = net.task(x);
+    const ScheduledTask& dates = net.dates(x);
     if (task.milestone) {
-        early.start[x] = early.finish[x] = task.milestone_day();
+        early.start[x] = early.finish[x] = dates.milestone_day();
         return;
     }
-    early.start[x] = task.start;
-    early.finish[x] = task.end;
+    early.start[x] = dates.start;
+    early.finish[x] = dates.end;
     net.for_children(x, [&](std::uint32_t c) {
-        if (!task.start && early.start[c])
+        if (!dates.start && early.start[c])
             lower_to(early.start[x], *early.start[c]);
-        if (!task.end && early.finish[c])
+        if (!dates.end && early.finish[c])
             raise_to(early.finish[x], *early.finish[c]);
     });
-}
-
-// `duration`: the task's duration_spec, read.
-void place(Task& task, const Date& start, const std::optional<Duration>& duration,
-           const WorkCalendar& calendar) {
-    task.start = start;
-    if (task.milestone && !task.milestone_date)
-        task.milestone_date = start;
-    if (duration) {
-        task.end = shift(start, *duration, calendar);
-        task.applied_duration = duration;
-        task.duration_spec.reset();
-    }
 }
 
 void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
@@ -429,9 +334,9 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
     std::vector<char> own_links(n, 0);
     for (std::uint32_t v : order) {
         std::uint32_t x = v / 2;
-        Task& task = *net.tasks[x];
+        const Task& task = net.task(x);
         if (v % 2 == 0) {
-            if (std::uint32_t p = net.parent[x]; p != NONE) {
+            if (std::uint32_t p = net.state.parent[x]; p != NONE) {
                 for (const auto* bound : {&own_start[p], &inherited_start[p]})
                     if (*bound)
                         raise_to(inherited_start[x], **bound);
@@ -470,13 +375,14 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
             }
             continue;
         }
-        bool given = task.milestone ? task.milestone_day().has_value() : task.start.has_value();
+        const ScheduledTask& dates = net.dates(x);
+        bool given = task.milestone ? dates.milestone_day().has_value() : dates.start.has_value();
         if (!given) {
-            bool has_duration = task.duration_spec.has_value();
-            std::optional<Duration> duration;
+            bool has_duration = net.state.duration_pending(x);
+            const Duration* duration = nullptr;
             auto read_duration = [&] {
-                if (has_duration && !duration)
-                    duration = _parse_duration(Json(*task.duration_spec));
+                if (has_duration && duration == nullptr)
+                    duration = &net.state.duration_of(x);
             };
             bool sized = has_duration || task.milestone;
             bool by_own = own_links[x] && (sized || !task.is_parent());
@@ -501,14 +407,13 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                 }
                 if (start) {
                     read_duration();
-                    place(task, task.milestone ? *start : calendar.next_workday(*start), duration,
-                          calendar);
+                    net.state.place(x, task.milestone ? *start : calendar.next_workday(*start));
                 }
             } else if (has_legacy) {
                 if (!legacy[x])
                     throw Error(unresolved_not_before(task));
                 read_duration();
-                place(task, *legacy[x], duration, calendar);
+                net.state.place(x, *legacy[x]);
             }
         }
         settle(net, x, early);
@@ -519,11 +424,12 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
 
 // The task's length for the backward pass: the duration that gave its end, in its own unit;
 // else its length in days.
-Duration length_of(const Task& task, const Date& start, const Date& finish) {
+Duration length_of(const Task& task, const ScheduledTask& dates, const Date& start,
+                   const Date& finish) {
     if (task.milestone)
         return Duration{DurationUnit::days, 0};
-    if (task.applied_duration)
-        return *task.applied_duration;
+    if (dates.applied_duration)
+        return *dates.applied_duration;
     return Duration{DurationUnit::days, support::day_number(finish) - support::day_number(start)};
 }
 
@@ -542,13 +448,14 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         std::uint32_t v = *it;
         std::uint32_t x = v / 2;
-        const Task& task = *net.tasks[x];
+        const Task& task = net.task(x);
+        const ScheduledTask& dates = net.dates(x);
         if (v % 2 == 1) {
             std::optional<Date> fb = project_finish;
             std::optional<Date> sb;
             if (task.deadline && *task.deadline < support::LAST_DATE)
                 lower_to(fb, support::add_days(*task.deadline, 1));
-            if (std::uint32_t p = net.parent[x]; p != NONE) {
+            if (std::uint32_t p = net.state.parent[x]; p != NONE) {
                 if (finish_bound[p])
                     lower_to(fb, *finish_bound[p]);
                 if (start_bound[p])
@@ -583,9 +490,9 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
         }
         if (!early.start[x] || !early.finish[x])
             continue;
-        Duration length = length_of(task, *early.start[x], *early.finish[x]);
-        bool end_from_children = !task.milestone && !task.end;
-        bool start_from_children = !task.milestone && !task.start;
+        Duration length = length_of(task, dates, *early.start[x], *early.finish[x]);
+        bool end_from_children = !task.milestone && !dates.end;
+        bool start_from_children = !task.milestone && !dates.start;
         std::optional<Date> lf;
         std::optional<Date> ls;
         if (end_from_children) {
@@ -612,18 +519,19 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
     // Children before parents: a parent that takes both dates from its children takes the
     // least float among them (it is critical when one of them is).
     for (std::uint32_t x = static_cast<std::uint32_t>(n); x-- > 0;) {
-        Task& task = *net.tasks[x];
+        const Task& task = net.task(x);
+        ScheduledTask& dates = net.dates(x);
         if (!early.start[x] || !early.finish[x] || !late_start[x] || !late_finish[x])
             continue;
-        TaskAnalysis& a = task.analysis;
+        TaskAnalysis& a = dates.analysis;
         a.early_start = early.start[x];
         a.early_finish = early.finish[x];
         a.late_start = late_start[x];
         a.late_finish = late_finish[x];
         std::optional<long> least;
-        if (!task.milestone && !task.start && !task.end) {
+        if (!task.milestone && !dates.start && !dates.end) {
             net.for_children(x, [&](std::uint32_t c) {
-                const auto& f = net.tasks[c]->analysis.total_float;
+                const auto& f = net.dates(c).analysis.total_float;
                 if (f && (!least || *f < *least))
                     least = f;
             });
@@ -642,7 +550,7 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
             bool to_start = e.type == LinkType::finish_start || e.type == LinkType::start_start;
             Date from = shift(from_finish ? *early.finish[x] : *early.start[x], e.lag, calendar);
             long gap = workdays(calendar, every_day, from, to_start ? *s_start : *s_finish);
-            net.tasks[e.succ]->links[e.link].slack = gap;
+            net.dates(e.succ).links[e.link].slack = gap;
             free = free ? std::min(*free, gap) : gap;
         }
         if (!free)
@@ -669,83 +577,12 @@ const char* link_type_name(LinkType type) {
     return "FS";
 }
 
-namespace {
-
-// The usual lags ("3d", "-2wd", "+1d") read without the duration pattern; nullopt for
-// anything else, which the pattern then reads.
-std::optional<Duration> quick_lag(const std::string& text) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    std::size_t digits = i;
-    long count = 0;
-    while (i < text.size() && i - digits < 7 && text[i] >= '0' && text[i] <= '9')
-        count = count * 10 + (text[i++] - '0');
-    if (i == digits)
-        return std::nullopt;
-    std::string_view unit = std::string_view(text).substr(i);
-    if (unit != "d" && unit != "wd")
-        return std::nullopt;
-    return Duration{unit == "d" ? DurationUnit::days : DurationUnit::workdays,
-                    negative ? -count : count};
-}
-
-}  // namespace
-
-Duration read_lag(const Json& value) {
-    if (value.is_number_integer()) {
-        long count =
-            value.is_number_unsigned()
-                ? static_cast<long>(std::min<std::uint64_t>(value.get<std::uint64_t>(), 10'000'000))
-                : std::clamp<long>(value.get<long>(), -10'000'000, 10'000'000);
-        return Duration{DurationUnit::days, count};
-    }
-    if (!value.is_string())
-        throw Error("a lag must be a text or a whole number");
-    if (auto quick = quick_lag(value.get_ref<const std::string&>()))
-        return *quick;
-    std::string text = support::strip(value.get<std::string>());
-    bool negative = false;
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-        negative = text[0] == '-';
-        text = support::strip(text.substr(1));
-    }
-    if (text.empty() || text[0] == '-' || text[0] == '+')
-        throw Error("not a lag");
-    Duration duration = _parse_duration(Json(text));
-    if (negative)
-        duration.count = -duration.count;
-    return duration;
-}
-
-std::vector<Link> read_links(const Json& after, const std::string& task_name) {
-    if (!after.is_array()) {
-        fail("after", task_name, "must be a list of ids or links, not " + kind_name(after));
-    }
-    std::vector<Link> links;
-    links.reserve(after.size());
-    for (std::size_t i = 0; i < after.size(); ++i)
-        links.push_back(read_entry(after[i], i, task_name));
-    return links;
-}
-
-Date read_deadline(const Json& value, const std::string& date_format,
-                   const std::string& task_name) {
-    try {
-        return detail::_parse_date(value, date_format);
-    } catch (const Error& e) {
-        fail("deadline", task_name, e.what());
-    }
-}
-
-void schedule_plan(const std::vector<Task*>& all_tasks, const detail::TaskIdMap& by_id,
-                   const WorkCalendar& calendar) {
-    bool linked = std::any_of(all_tasks.begin(), all_tasks.end(),
-                              [](const Task* t) { return !t->links.empty(); });
+void schedule_links(PlanState& state, const IdIndex& by_id) {
+    bool linked = std::any_of(state.tasks.begin(), state.tasks.end(),
+                              [](const Task* t) { return has_after(*t); });
     if (!linked)
-        detail::_resolve_not_before(all_tasks, by_id, calendar);
-    Network net = build(all_tasks, by_id, linked);
+        resolve_not_before(state, by_id);
+    Network net = build(state, by_id, linked);
     std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> waiting;
     if (!topological_order(net, order, waiting)) {
@@ -761,7 +598,7 @@ void schedule_plan(const std::vector<Task*>& all_tasks, const detail::TaskIdMap&
     early.start.resize(net.size());
     early.finish.resize(net.size());
     if (linked) {
-        forward_pass(net, order, calendar, early);
+        forward_pass(net, order, state.calendar, early);
     } else {
         for (std::uint32_t v : order) {
             if (v % 2 == 1)
@@ -771,11 +608,11 @@ void schedule_plan(const std::vector<Task*>& all_tasks, const detail::TaskIdMap&
     // Late dates can fall outside the calendar's years (a given start far before what its
     // links allow); the plan then has no analysis rather than failing to read.
     try {
-        backward_pass(net, order, calendar, early);
+        backward_pass(net, order, state.calendar, early);
     } catch (const Error&) {
-        for (Task* task : all_tasks) {
-            task->analysis = TaskAnalysis{};
-            for (Link& link : task->links)
+        for (ScheduledTask& dates : state.dates) {
+            dates.analysis = TaskAnalysis{};
+            for (LinkState& link : dates.links)
                 link.slack.reset();
         }
     }

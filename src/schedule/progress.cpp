@@ -7,35 +7,11 @@
 
 #include "quorvane/error.hpp"
 #include "support/calendar.hpp"
-#include "support/date_reader.hpp"
-#include "support/json.hpp"
-#include "support/regex.hpp"
-#include "support/unicode.hpp"
 
 namespace quorvane::schedule {
 namespace {
 
 // ---- Messages: every text of this module is written here. --------------------------------
-
-std::string name_text(const std::string& name) {
-    return support::echo(support::compact_json(Json(name)));
-}
-
-std::string shown(const Json& value) {
-    return support::echo(support::compact_json(value));
-}
-
-std::string not_a_progress(const Json& value) {
-    return shown(value) + " is not a number from 0 to 100 or a percentage such as \"40%\"";
-}
-
-std::string outside_range(const Json& value) {
-    return shown(value) + " is outside 0 to 100";
-}
-
-std::string progress_failure(const std::string& task_name, const std::string& problem) {
-    return "progress of task " + name_text(task_name) + ": " + problem;
-}
 
 // One decimal at most: "2", "1.5".
 std::string days_text(double days) {
@@ -47,177 +23,114 @@ std::string days_text(double days) {
     return s + (s == "1" ? " working day" : " working days");
 }
 
-// ---- Reading. ----------------------------------------------------------------------------
-
-// A number with an optional sign and a percent sign, white space around.
-const support::Regex& progress_pattern() {
-    static const support::Regex pattern(std::string("\\A[") + support::WHITE_SPACE_CLASS +
-                                        "]*([+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+))[" +
-                                        support::WHITE_SPACE_CLASS + "]*%?[" +
-                                        support::WHITE_SPACE_CLASS + "]*\\z");
-    return pattern;
-}
-
-std::optional<double> number_of(const Json& value) {
-    if (value.is_number())
-        return value.get<double>();
-    if (!value.is_string())
-        return std::nullopt;
-    auto groups = progress_pattern().full_match(value.get_ref<const std::string&>());
-    if (!groups || groups->size() < 2 || !(*groups)[1])
-        return std::nullopt;
-    return std::strtod((*groups)[1]->c_str(), nullptr);
-}
-
-// The progress a value gives, or why it gives none; the value is read once.
-struct Reading {
-    double progress = 0;
-    std::optional<std::string> problem{};
-};
-
-Reading reading_of(const Json& value) {
-    auto number = number_of(value);
-    if (!number || !std::isfinite(*number))
-        return {0, not_a_progress(value)};
-    if (*number < 0 || *number > 100)
-        return {0, outside_range(value)};
-    return {*number};
-}
-
 // ---- Settling. ---------------------------------------------------------------------------
 
 struct Settler {
-    const WorkCalendar& calendar;
+    const PlanState& state;
     const std::optional<Date>& status_date;
-
-    void own_progress(Task& task) const {
-        auto found = task.fields.find("progress");
-        if (found == task.fields.end() || found->is_null())
-            return;
-        Reading reading = reading_of(*found);
-        if (reading.problem) {
-            task.status.progress_error = progress_failure(task.name, *reading.problem);
-            return;
-        }
-        task.status.progress = reading.progress;
-    }
 
     // Children without progress count as none done; each weighs its working days, or all
     // weigh alike when none has a working day (a parent of milestones).
-    void rolled_up_progress(Task& task) const {
+    void rolled_up_progress(std::uint32_t x) const {
+        TaskStatus& status = state.dates[x].status;
         bool any = false;
         double weights = 0;
-        for (const Task& child : task.children) {
+        std::size_t children = 0;
+        bool failed = false;
+        state.for_children(x, [&](std::uint32_t c) {
+            const ScheduledTask& child = state.dates[c];
+            if (failed)
+                return;
             if (!child.status.progress_error.empty()) {
-                task.status.progress_error = child.status.progress_error;
+                status.progress_error = child.status.progress_error;
+                failed = true;
                 return;
             }
+            ++children;
             any = any || child.status.progress.has_value();
             weights += static_cast<double>(std::max(0L, child.working_days.value_or(0)));
-        }
-        if (!any)
+        });
+        if (failed || !any)
             return;
         double done = 0;
-        for (const Task& child : task.children) {
+        state.for_children(x, [&](std::uint32_t c) {
+            const ScheduledTask& child = state.dates[c];
             double weight = weights > 0
                                 ? static_cast<double>(std::max(0L, child.working_days.value_or(0)))
                                 : 1.0;
             done += weight * child.status.progress.value_or(0);
-        }
-        double total = weights > 0 ? weights : static_cast<double>(task.children.size());
-        task.status.progress = done / total;
-        task.status.rolled_up = true;
+        });
+        double total = weights > 0 ? weights : static_cast<double>(children);
+        status.progress = done / total;
+        status.rolled_up = true;
     }
 
-    void finish(Task& task) const {
-        if (task.milestone) {
-            task.status.finish = task.milestone_day();
+    void finish(std::uint32_t x) const {
+        ScheduledTask& dates = state.dates[x];
+        if (state.tasks[x]->milestone) {
+            dates.status.finish = dates.milestone_day();
             return;
         }
-        auto start = task.effective_start();
-        auto end = task.effective_end();
+        const auto& start = dates.effective_start;
+        const auto& end = dates.effective_end;
         if (!end)
             return;
         Date last = support::add_days(*end, -1);
         if (start && !(*start < *end)) {
-            task.status.finish = *end;  // a bar of no length is drawn as its one day
+            dates.status.finish = *end;  // a bar of no length is drawn as its one day
             return;
         }
-        Date worked = calendar.previous_workday(last);
+        Date worked = state.calendar.previous_workday(last);
         // A task that only covers days off keeps its last day.
-        task.status.finish = start && worked < *start ? last : worked;
+        dates.status.finish = start && worked < *start ? last : worked;
     }
 
     // A straight line from none done at the start to all done at the end, over working days;
     // the status date counts from its own start, where its line is drawn.
-    void expected(Task& task) const {
-        if (!status_date || task.milestone)
+    void expected(std::uint32_t x) const {
+        ScheduledTask& dates = state.dates[x];
+        if (!status_date || state.tasks[x]->milestone)
             return;
-        auto start = task.effective_start();
-        auto end = task.effective_end();
+        const auto& start = dates.effective_start;
+        const auto& end = dates.effective_end;
         if (!start || !end || !(*start < *end))
             return;
+        const WorkCalendar& calendar = state.calendar;
         long total = calendar.count_workdays(*start, *end);
         Date until = std::clamp(*status_date, *start, *end);
         long elapsed = calendar.count_workdays(*start, until);
+        TaskStatus& status = dates.status;
         if (total <= 0) {
-            task.status.expected_progress = *status_date < *end ? 0.0 : 100.0;
+            status.expected_progress = *status_date < *end ? 0.0 : 100.0;
             return;
         }
-        task.status.expected_progress = 100.0 * static_cast<double>(elapsed) / total;
-        if (task.status.progress) {
-            task.status.behind_days =
-                (*task.status.expected_progress - *task.status.progress) / 100.0 * total;
-        }
+        status.expected_progress = 100.0 * static_cast<double>(elapsed) / total;
+        if (status.progress)
+            status.behind_days = (*status.expected_progress - *status.progress) / 100.0 * total;
     }
 
-    void settle(Task& task) const {
-        for (Task& child : task.children)
-            settle(child);
-        own_progress(task);
-        if (!task.status.progress && task.status.progress_error.empty() && task.is_parent())
-            rolled_up_progress(task);
-        finish(task);
-        expected(task);
+    void settle(std::uint32_t x) const {
+        const Task& task = *state.tasks[x];
+        TaskStatus& status = state.dates[x].status;
+        status.progress = task.progress;
+        status.progress_error = task.progress_error;
+        if (!status.progress && status.progress_error.empty() && task.is_parent())
+            rolled_up_progress(x);
+        finish(x);
+        expected(x);
     }
 };
 
 }  // namespace
 
-std::optional<std::string> progress_problem(const Json& value) {
-    return reading_of(value).problem;
+void settle_status(PlanState& state, const std::optional<Date>& status_date) {
+    Settler settler{state, status_date};
+    // Children follow their parents in pre-order: backwards, each is settled before them.
+    for (std::size_t x = state.size(); x-- > 0;)
+        settler.settle(static_cast<std::uint32_t>(x));
 }
 
-double read_progress(const Json& value, const std::string& task_name) {
-    Reading reading = reading_of(value);
-    if (reading.problem)
-        throw Error(progress_failure(task_name, *reading.problem));
-    return reading.progress;
-}
-
-Date read_status_date(const Json& value, const std::string& date_format) {
-    if (!value.is_string()) {
-        throw Error("status_date must be a date text or \"today\", not " +
-                    support::kind_name(value));
-    }
-    const std::string& text = value.get_ref<const std::string&>();
-    if (support::to_lower(support::strip(text)) == "today")
-        return support::today();
-    try {
-        return support::read_date(text, date_format);
-    } catch (const Error& e) {
-        throw Error(std::string("status_date: ") + e.what());
-    }
-}
-
-void settle_status(std::vector<Task>& tasks, const WorkCalendar& calendar,
-                   const std::optional<Date>& status_date) {
-    Settler settler{calendar, status_date};
-    for (Task& task : tasks)
-        settler.settle(task);
-}
-
-const std::optional<double>& progress_of(const Task& task) {
+const std::optional<double>& progress_of(const ScheduledTask& task) {
     if (!task.status.progress_error.empty())
         throw Error(task.status.progress_error);
     return task.status.progress;
@@ -231,7 +144,7 @@ std::string missing_status_date_message() {
     return "--date-line status needs a status_date in the plan";
 }
 
-std::string behind_message(const Task& task, const Date& status_date) {
+std::string behind_message(const ScheduledTask& task, const Date& status_date) {
     return "is " + percent_text(task.status.progress.value_or(0)) + " done on " +
            support::iso_date(status_date) + ", where its dates expect " +
            percent_text(task.status.expected_progress.value_or(0)) + ": " +

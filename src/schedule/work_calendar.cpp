@@ -179,6 +179,20 @@ std::vector<Holiday> WorkCalendar::days_off(const Date& from, const Date& to) co
     return runs;
 }
 
+Date shift(const Date& start, const Duration& duration, const WorkCalendar& calendar) {
+    switch (duration.unit) {
+        case DurationUnit::days:
+            return support::add_days(start, duration.count);
+        case DurationUnit::months:
+            return support::add_months(start, duration.count);
+        case DurationUnit::years:
+            return support::add_years(start, duration.count);
+        case DurationUnit::workdays:
+            return calendar.add_workdays(start, duration.count);
+    }
+    return start;
+}
+
 WorkCalendar calendar_of(const ChartConfig& config) {
     if (!config.calendar)
         return WorkCalendar{};

@@ -74,6 +74,10 @@ class WorkCalendar {
     std::vector<long> count_at_first_{};
 };
 
+// `start` moved by a signed count of the duration's unit: calendar days, months and years
+// (which clamp the day to the month's last), or working days of `calendar`.
+Date shift(const Date& start, const Duration& duration, const WorkCalendar& calendar);
+
 // The calendar of a plan: its own, or every day working when it gives none.
 WorkCalendar calendar_of(const ChartConfig& config);
 

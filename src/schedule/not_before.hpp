@@ -1,0 +1,24 @@
+// not_before in a plan without links: each task starts on the end of the one it names,
+// settled in the order the plan's passes have always given.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "schedule/plan_state.hpp"
+
+namespace quorvane::schedule {
+
+// Task ids (keys from support::id_key) to positions in pre-order; a later task replaces an
+// earlier one with the same id.
+using IdIndex = std::unordered_map<std::string, std::uint32_t>;
+
+// Sets the start (and, with a duration, the end and a milestone's day) of the tasks that
+// carry not_before without a start; fails on unknown ids and on chains that never resolve.
+void resolve_not_before(PlanState& state, const IdIndex& by_id);
+
+// The messages of a not_before that names no task and of one that never resolves.
+std::string unknown_not_before(const Task& task);
+std::string unresolved_not_before(const Task& task);
+
+}  // namespace quorvane::schedule

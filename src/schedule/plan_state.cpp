@@ -1,0 +1,80 @@
+#include "schedule/plan_state.hpp"
+
+#include "quorvane/error.hpp"
+
+namespace quorvane::schedule {
+namespace {
+
+// Positions of the tree from the pre-order list: parent and the end of each subtree.
+std::uint32_t walk_tree(PlanState& state, std::uint32_t i) {
+    std::uint32_t next = i + 1;
+    for (std::size_t k = 0; k < state.tasks[i]->children.size(); ++k) {
+        state.parent[next] = i;
+        next = walk_tree(state, next);
+    }
+    state.subtree_end[i] = next;
+    return next;
+}
+
+}  // namespace
+
+PlanState::PlanState(const std::vector<const Task*>& plan_tasks,
+                     std::vector<ScheduledTask>& scheduled, const WorkCalendar& work_calendar)
+    : tasks(plan_tasks), dates(scheduled), calendar(work_calendar) {
+    const std::size_t n = tasks.size();
+    parent.assign(n, NO_TASK);
+    subtree_end.assign(n, 0);
+    for (std::uint32_t i = 0; i < n; i = walk_tree(*this, i)) {
+    }
+}
+
+const Duration& PlanState::duration_of(std::uint32_t i) const {
+    const Task& task = *tasks[i];
+    if (!task.duration)
+        throw Error(task.duration_problem);
+    return *task.duration;
+}
+
+void PlanState::place(std::uint32_t i, const Date& start) {
+    ScheduledTask& d = dates[i];
+    d.start = start;
+    if (tasks[i]->milestone && !d.milestone_date)
+        d.milestone_date = start;
+    if (duration_pending(i)) {
+        const Duration& duration = duration_of(i);
+        d.end = shift(start, duration, calendar);
+        d.applied_duration = duration;
+    }
+}
+
+std::optional<Date> PlanState::effective_start(std::uint32_t i) const {
+    const ScheduledTask& d = dates[i];
+    if (tasks[i]->milestone)
+        return d.milestone_day();
+    if (d.start)
+        return d.start;
+    std::optional<Date> earliest;
+    for_children(i, [&](std::uint32_t c) {
+        auto s = effective_start(c);
+        if (s && (!earliest || *s < *earliest))
+            earliest = s;
+    });
+    return earliest;
+}
+
+std::optional<Date> PlanState::effective_end(std::uint32_t i) const {
+    const ScheduledTask& d = dates[i];
+    if (tasks[i]->milestone)
+        return d.milestone_day();
+    if (d.end)
+        return d.end;
+    std::optional<Date> latest;
+    for_children(i, [&](std::uint32_t c) {
+        auto e = effective_end(c);
+        if (e && (!latest || *latest < *e))
+            latest = e;
+    });
+    return latest;
+}
+
+}  // namespace quorvane::schedule

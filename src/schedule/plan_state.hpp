@@ -1,0 +1,47 @@
+// The plan's tasks in pre-order beside the schedule being worked out: the tree as positions
+// (parent, end of each subtree) and the dates settled so far. Internal to the planning passes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "quorvane/schedule.hpp"
+#include "schedule/work_calendar.hpp"
+
+namespace quorvane::schedule {
+
+inline constexpr std::uint32_t NO_TASK = static_cast<std::uint32_t>(-1);
+
+struct PlanState {
+    const std::vector<const Task*>& tasks;  // pre-order
+    std::vector<ScheduledTask>& dates;      // the same order
+    const WorkCalendar& calendar;
+    std::vector<std::uint32_t> parent{};
+    std::vector<std::uint32_t> subtree_end{};  // descendants of i are i+1 .. subtree_end[i]-1
+
+    PlanState(const std::vector<const Task*>& tasks, std::vector<ScheduledTask>& dates,
+              const WorkCalendar& calendar);
+
+    std::size_t size() const { return tasks.size(); }
+    bool is_ancestor(std::uint32_t a, std::uint32_t d) const { return a < d && d < subtree_end[a]; }
+    template <class F>
+    void for_children(std::uint32_t i, F f) const {
+        for (std::uint32_t c = i + 1; c < subtree_end[i]; c = subtree_end[c])
+            f(c);
+    }
+    // A duration the task gave and that has not been applied yet.
+    bool duration_pending(std::uint32_t i) const {
+        return dates[i].duration_pending(*tasks[i]);
+    }
+    // The task's duration; fails with the message of one that cannot be read.
+    const Duration& duration_of(std::uint32_t i) const;
+    // Places a task at `start`: a milestone without a date on it too, and a pending duration
+    // gives its end.
+    void place(std::uint32_t i, const Date& start);
+    // The task's effective dates as settled so far (children's when its own are absent).
+    std::optional<Date> effective_start(std::uint32_t i) const;
+    std::optional<Date> effective_end(std::uint32_t i) const;
+};
+
+}  // namespace quorvane::schedule
