@@ -64,8 +64,12 @@ std::pair<ChartConfig, ChartConfig> plan_pair(int n_tasks, bool ids) {
 
 void BM_MergeCompareRows(benchmark::State& state) {
     auto [planned, actual] = plan_pair(static_cast<int>(state.range(0)), state.range(1) != 0);
-    std::vector<detail::Row> planned_rows = detail::_prepare_rows(planned, 0);
-    std::vector<detail::Row> actual_rows = detail::_prepare_rows(actual, 0);
+    const Schedule planned_schedule = schedule_plan(planned);
+    const Schedule actual_schedule = schedule_plan(actual);
+    std::vector<detail::Row> planned_rows =
+        detail::_prepare_rows(planned, planned_schedule, detail::ResolvedStyle(planned.style), 0);
+    std::vector<detail::Row> actual_rows =
+        detail::_prepare_rows(actual, actual_schedule, detail::ResolvedStyle(actual.style), 0);
     std::size_t changed = 0;
     for (auto _ : state) {
         auto rows = detail::_merge_compare_rows(planned_rows, actual_rows);
@@ -84,8 +88,11 @@ BENCHMARK(BM_MergeCompareRows)
 
 void BM_PrepareCompareRows(benchmark::State& state) {
     auto [planned, actual] = plan_pair(static_cast<int>(state.range(0)), true);
+    const Schedule planned_schedule = schedule_plan(planned);
+    const Schedule actual_schedule = schedule_plan(actual);
     for (auto _ : state) {
-        auto rows = detail::_prepare_compare_rows(planned, actual, 0);
+        auto rows =
+            detail::_prepare_compare_rows(planned, planned_schedule, actual, actual_schedule, 0);
         benchmark::DoNotOptimize(rows.data());
     }
 }
@@ -125,8 +132,12 @@ std::pair<ChartConfig, ChartConfig> hostile_pair(int n_tasks, bool nested) {
 
 void BM_MergeHostileShapes(benchmark::State& state) {
     auto [planned, actual] = hostile_pair(static_cast<int>(state.range(0)), state.range(1) != 0);
-    std::vector<detail::Row> planned_rows = detail::_prepare_rows(planned, 0);
-    std::vector<detail::Row> actual_rows = detail::_prepare_rows(actual, 0);
+    const Schedule planned_schedule = schedule_plan(planned);
+    const Schedule actual_schedule = schedule_plan(actual);
+    std::vector<detail::Row> planned_rows =
+        detail::_prepare_rows(planned, planned_schedule, detail::ResolvedStyle(planned.style), 0);
+    std::vector<detail::Row> actual_rows =
+        detail::_prepare_rows(actual, actual_schedule, detail::ResolvedStyle(actual.style), 0);
     for (auto _ : state) {
         auto rows = detail::_merge_compare_rows(planned_rows, actual_rows);
         benchmark::DoNotOptimize(rows.data());

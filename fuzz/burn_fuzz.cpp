@@ -15,10 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace quorvane;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     Json json;
-    ChartConfig config;
+    std::unique_ptr<ScheduledPlan> read;
     try {
         json = support::parse_json_text(text);
-        config = parse_chart(json);
+        read = parse_scheduled_chart(json);
     } catch (const Error&) {
         return 0;
     }
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Json field = option("field", "cost");
     try {
         detail::BurnMatrix matrix = detail::_build_burn_matrix(
-            config, field.is_string() ? field.get<std::string>() : "cost",
+            read->plan, read->schedule, field.is_string() ? field.get<std::string>() : "cost",
             option("period", "month"), option("group", 0), option("factor", 1));
         // Past some 100 000 cells the outputs only grow (up to the matrix's own limit of 10
         // million cells): the fuzzer's memory limit would stop there, not a fault.

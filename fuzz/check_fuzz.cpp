@@ -14,22 +14,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace quorvane;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     Json json;
-    ChartConfig config;
+    std::unique_ptr<ScheduledPlan> read;
     try {
         json = support::parse_json_text(text);
-        config = parse_chart(json);
+        read = parse_scheduled_chart(json);
     } catch (const Error&) {
         return 0;
     }
+    const ChartConfig& config = read->plan;
+    const Schedule& schedule = read->schedule;
     bool chart_builds = true;
     try {
-        detail::build_chart_figure(config, {});
+        detail::build_chart_figure(config, schedule, {});
     } catch (const Error&) {
         chart_builds = false;
     }
     try {
-        check::check_plan(json, config);
-        check::check_matching(config, config, "plan.json");
+        check::check_plan(json, config, schedule);
+        check::check_matching(config, schedule, config, schedule, "plan.json");
     } catch (const std::exception&) {
         if (chart_builds)
             __builtin_trap();

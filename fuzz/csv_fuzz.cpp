@@ -36,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
     try {
-        detail::table_csv(detail::_prepare_rows(config, 0), config.style);
+        const Schedule schedule = schedule_plan(config);
+        const detail::ResolvedStyle style(config.style);
+        detail::table_csv(detail::_prepare_rows(config, schedule, style, 0), style);
     } catch (const Error&) {
     }
     return 0;

@@ -13,18 +13,21 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quorvane;
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    ChartConfig config;
+    std::unique_ptr<ScheduledPlan> read;
     try {
-        config = parse_chart(support::parse_json_text(text));
+        read = parse_scheduled_chart(support::parse_json_text(text));
     } catch (const Error&) {
         return 0;
     }
+    const ChartConfig& config = read->plan;
     try {
-        detail::build_chart_figure(config, {});
+        detail::build_chart_figure(config, read->schedule, {});
     } catch (const Error&) {
     }
     try {
-        detail::build_table_figure(detail::_prepare_rows(config, 0), config);
+        detail::build_table_figure(
+            detail::_prepare_rows(config, read->schedule, detail::ResolvedStyle(config.style), 0),
+            config);
     } catch (const Error&) {
     }
     return 0;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         quorvane::Json value = quorvane::support::parse_json_text(text);
         quorvane::support::compact_json(value);
-        quorvane::parse_chart(value);
+        quorvane::parse_scheduled_chart(value);
     } catch (const quorvane::Error&) {
         // One clear failure is a fine outcome; crashes and hangs are what is looked for.
     }

@@ -77,8 +77,8 @@ struct Task {
     // says why, and the schedule fails with it when it needs the duration.
     std::optional<Duration> duration{};
     std::string duration_problem{};
-    std::optional<double> marker_size{};         // milestone marker size in points
-    std::optional<std::string> marker{};         // milestone marker code
+    std::optional<double> marker_size{};  // milestone marker size in points
+    std::optional<std::string> marker{};  // milestone marker code
     bool bold = false;
     Json fields = Json::object();  // every other key of the task, in input order
     // Read from `after`, then `not_before` (which also stay in fields).

@@ -10,6 +10,7 @@
 // outputs.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "quorvane/error.hpp"
@@ -59,6 +60,18 @@ ChartConfig parse_chart(const Json& data);
 // The same, with a relative calendar.holidays_file read from `base_folder` (load_chart passes
 // the plan's folder).
 ChartConfig parse_chart(const Json& data, const std::string& base_folder);
+
+// A plan with its schedule, which points into it: keep the two together and do not copy.
+struct ScheduledPlan {
+    ChartConfig plan;
+    Schedule schedule;
+};
+// Reads and schedules a plan in one step, as the command does: of several faults, the first
+// met is reported (a plan's tasks are scheduled before its arrows are read). Failures are
+// reading errors; FileNotFoundError as for load_chart.
+std::unique_ptr<ScheduledPlan> load_scheduled_chart(const std::string& path);
+std::unique_ptr<ScheduledPlan> parse_scheduled_chart(const Json& data,
+                                                     const std::string& base_folder = "");
 
 // A stacked bar chart of a numeric field spread over calendar periods.
 void render_burn_chart(const ChartConfig& config, const std::string& output_path,

@@ -740,7 +740,8 @@ class Checker {
             return;
         std::vector<Row> rows;
         try {
-            rows = detail::_prepare_rows(config_, schedule_, detail::ResolvedStyle(config_.style), 0);
+            rows =
+                detail::_prepare_rows(config_, schedule_, detail::ResolvedStyle(config_.style), 0);
         } catch (const std::exception& e) {
             add("style", std::string("every output fails: ") + e.what());
             return;
@@ -1255,8 +1256,8 @@ std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,
 CheckedPlan check_file(const std::string& path, const CheckOptions& options) {
     Json data =
         detail::as_reading([&] { return support::parse_json_text(support::read_file(path)); });
-    CheckedPlan checked{parse_chart(data, support::parent_folder(path)), {}, {}};
-    checked.schedule = schedule_plan(checked.config);
+    std::unique_ptr<ScheduledPlan> read = parse_scheduled_chart(data, support::parent_folder(path));
+    CheckedPlan checked{std::move(read->plan), {}, std::move(read->schedule)};
     // A failure here is no failure to read the plan: it is reported as a finding.
     try {
         checked.findings = check_plan(data, checked.config, checked.schedule, options);
@@ -1292,8 +1293,8 @@ std::vector<Finding> check_matching(const ChartConfig& planned, const Schedule& 
     try {
         planned_rows = detail::_prepare_rows(planned, planned_schedule,
                                              detail::ResolvedStyle(planned.style), 0);
-        actual_rows = detail::_prepare_rows(actual, actual_schedule,
-                                            detail::ResolvedStyle(actual.style), 0);
+        actual_rows =
+            detail::_prepare_rows(actual, actual_schedule, detail::ResolvedStyle(actual.style), 0);
     } catch (const std::exception&) {
         return findings;  // reported by the checks of each plan
     }

@@ -59,12 +59,6 @@ std::string out_of_memory(const std::string& what, const std::string& to_do) {
     return "out of memory: " + what + " is too large to " + to_do + " with the memory available";
 }
 
-// A plan with its schedule, which points into it: kept in one place.
-struct Planned {
-    ChartConfig config;
-    Schedule schedule;
-};
-
 // Reads a plan with `read`; on failure says why on `err` and gives nothing. `unread`, when
 // given, sees the path of a file that is there but does not read as a plan.
 template <class Read>
@@ -129,9 +123,8 @@ int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
         if (!actual)
             return status(ExitStatus::failure);
         try {
-            for (auto& finding :
-                 check::check_matching(plan->config, plan->schedule, actual->config,
-                                       actual->schedule, support::echo(s.input)))
+            for (auto& finding : check::check_matching(plan->config, plan->schedule, actual->config,
+                                                       actual->schedule, support::echo(s.input)))
                 actual->findings.push_back(std::move(finding));
         } catch (const std::bad_alloc&) {
             actual->findings.push_back(
@@ -201,17 +194,12 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
     // Read and scheduled in one step: a plan that cannot be scheduled fails to read.
     auto load = [&](const std::string& path, const char* not_found) {
-        return read_plan(path, not_found, err, [](const std::string& p) {
-            auto planned = std::make_unique<Planned>();
-            planned->config = load_chart(p);
-            planned->schedule = schedule_plan(planned->config);
-            return planned;
-        });
+        return read_plan(path, not_found, err, load_scheduled_chart);
     };
     auto config = load(s.input, "input file not found: ");
     if (!config)
         return status(ExitStatus::failure);
-    std::optional<std::unique_ptr<Planned>> actual;
+    std::optional<std::unique_ptr<ScheduledPlan>> actual;
     bool compare = !s.compare.empty();
     if (compare) {
         actual = load(s.compare, "compare input file not found: ");
@@ -231,7 +219,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         }
         // The actual plan of a compare pair is the one whose progress was measured.
         const ChartConfig& measured =
-            actual && (*actual)->config.status_date ? (*actual)->config : (*config)->config;
+            actual && (*actual)->plan.status_date ? (*actual)->plan : (*config)->plan;
         bool at_status = support::to_lower(support::strip(s.date_line)) == "status";
         if (at_status && !measured.status_date) {
             err << "error: " << schedule::missing_status_date_message() << '\n';
@@ -239,7 +227,7 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         }
         try {
             date_line = at_status ? *measured.status_date
-                                  : _parse_cli_date(s.date_line, (*config)->config.date_format);
+                                  : _parse_cli_date(s.date_line, (*config)->plan.date_format);
         } catch (const std::bad_alloc&) {
             err << "error: failed to parse --date-line " << support::in_quotes(s.date_line) << ": "
                 << out_of_memory("the date", "read") << '\n';
@@ -294,27 +282,27 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                          .period = s.burn_period,
                          .group_by = s.burn_group,
                          .display_factor = s.burn_display_factor};
-        const Planned& plan = **config;
+        const ScheduledPlan& plan = **config;
         switch (mode) {
             case Mode::burn_table:
-                render_burn_table(plan.config, plan.schedule, s.output, burn);
+                render_burn_table(plan.plan, plan.schedule, s.output, burn);
                 break;
             case Mode::burn_chart:
-                render_burn_chart(plan.config, plan.schedule, s.output, burn);
+                render_burn_chart(plan.plan, plan.schedule, s.output, burn);
                 break;
             case Mode::compare_table:
-                render_compare_table(plan.config, plan.schedule, (*actual)->config,
-                                     (*actual)->schedule, s.output, table);
+                render_compare_table(plan.plan, plan.schedule, (*actual)->plan, (*actual)->schedule,
+                                     s.output, table);
                 break;
             case Mode::compare_chart:
-                render_compare_chart(plan.config, plan.schedule, (*actual)->config,
-                                     (*actual)->schedule, s.output, chart);
+                render_compare_chart(plan.plan, plan.schedule, (*actual)->plan, (*actual)->schedule,
+                                     s.output, chart);
                 break;
             case Mode::table:
-                render_table(plan.config, plan.schedule, s.output, table);
+                render_table(plan.plan, plan.schedule, s.output, table);
                 break;
             case Mode::chart:
-                render_chart(plan.config, plan.schedule, s.output, chart);
+                render_chart(plan.plan, plan.schedule, s.output, chart);
                 break;
         }
     } catch (const std::bad_alloc&) {

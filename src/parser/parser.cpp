@@ -187,7 +187,8 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth, Js
     return task;
 }
 
-ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json* consumed) {
+ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json* consumed,
+                         const std::function<void(const ChartConfig&)>& after_tasks) {
     if (!data.is_object()) {
         throw Error("the description must be a JSON object, not " + kind_name(data));
     }
@@ -217,6 +218,8 @@ ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json*
         Json* element = consumed != nullptr ? &(*consumed)["tasks"][i] : nullptr;
         config.tasks.push_back(_parse_task(tasks[i], config.date_format, 0, element));
     }
+    if (after_tasks)
+        after_tasks(config);
     for (const Json& element : array_member(data, "arrows", "")) {
         if (!element.is_object()) {
             throw Error("an arrow must be an object, not " + kind_name(element));

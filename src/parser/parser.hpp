@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,9 +41,11 @@ Style _parse_style(const Json& data);
 Task _parse_task(const Json& data, const std::string& date_format, int depth,
                  Json* consumed = nullptr);
 // The whole reading, with holiday files relative to `base_folder`; `consumed` as for
-// _parse_task.
-ChartConfig _parse_chart(const Json& data, const std::string& base_folder,
-                         Json* consumed = nullptr);
+// _parse_task. `after_tasks`, when given, sees the plan once its tasks are read, before the
+// arrows: the command schedules it there, so that of several faults the one reported stays
+// the first the command has always met.
+ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json* consumed = nullptr,
+                         const std::function<void(const ChartConfig&)>& after_tasks = {});
 
 using support::as_reading;
 

@@ -207,9 +207,8 @@ void render_burn_chart(const ChartConfig& config, const std::string& output_path
 
 void render_burn_chart(const ChartConfig& config, const Schedule& schedule,
                        const std::string& output_path, const BurnOptions& options) {
-    detail::BurnMatrix matrix =
-        detail::_build_burn_matrix(config, schedule, options.field, options.period,
-                                   options.group_by, options.display_factor);
+    detail::BurnMatrix matrix = detail::_build_burn_matrix(
+        config, schedule, options.field, options.period, options.group_by, options.display_factor);
     plot::save(
         detail::build_burn_chart_figure(
             matrix,

@@ -199,8 +199,7 @@ std::optional<BurnSpan> _task_burn_span(const Task& task, const ScheduledTask& d
 }
 
 std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks,
-                                              const Schedule& schedule,
-                                              const ResolvedStyle& style,
+                                              const Schedule& schedule, const ResolvedStyle& style,
                                               const std::string& field) {
     // Unlike rows, a palette colour taken below the top level moves the counter on for every
     // later task, top-level ones included.

@@ -195,10 +195,9 @@ void render_chart(const ChartConfig& config, const std::string& output_path,
 
 void render_chart(const ChartConfig& config, const Schedule& schedule,
                   const std::string& output_path, const ChartOptions& options) {
-    plot::Figure figure =
-        detail::build_chart_figure(config, schedule, options, [&](double w, double h) {
-            plot::check_page_size(w, h, output_path, options.dpi);
-        });
+    plot::Figure figure = detail::build_chart_figure(
+        config, schedule, options,
+        [&](double w, double h) { plot::check_page_size(w, h, output_path, options.dpi); });
     plot::save(figure, output_path, options.dpi);
 }
 

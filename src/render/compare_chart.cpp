@@ -162,8 +162,8 @@ plot::Figure build_compare_chart_figure(const ChartConfig& planned, const ChartC
 }
 
 plot::Figure build_compare_chart_figure(const ChartConfig& planned,
-                                        const Schedule& planned_schedule,
-                                        const ChartConfig& actual, const Schedule& actual_schedule,
+                                        const Schedule& planned_schedule, const ChartConfig& actual,
+                                        const Schedule& actual_schedule,
                                         const ChartOptions& options,
                                         const std::function<void(double, double)>& check_page) {
     const ResolvedStyle style(planned.style);

@@ -307,12 +307,6 @@ std::vector<CompareRow> _merge_compare_rows(const std::vector<Row>& planned_rows
     return finish();
 }
 
-std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned, const ChartConfig& actual,
-                                              int render_depth) {
-    return _prepare_compare_rows(planned, schedule_plan(planned), actual, schedule_plan(actual),
-                                 render_depth);
-}
-
 std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned,
                                               const Schedule& planned_schedule,
                                               const ChartConfig& actual,

@@ -56,16 +56,14 @@ std::vector<MatchingBlock> _matching_blocks(const std::vector<int>& planned,
 std::vector<CompareRow> _merge_compare_rows(const std::vector<Row>& planned_rows,
                                             const std::vector<Row>& actual_rows);
 
-// Both plans flattened under their own styles down to render_depth (0: all) and merged.
+// Both plans flattened under their own styles down to render_depth (0: all) and merged. The
+// rows point into the plans and their schedules.
 // Fails with "render_depth must be >= 0" and, when neither plan has a row, "No tasks to
 // render.".
 std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned,
                                               const Schedule& planned_schedule,
                                               const ChartConfig& actual,
                                               const Schedule& actual_schedule, int render_depth);
-// The same for plans not scheduled yet.
-std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned, const ChartConfig& actual,
-                                              int render_depth);
 
 // The task's name; an added row's in parentheses.
 std::string _compare_display_name(const CompareRow& row);

@@ -98,8 +98,9 @@ std::vector<Row> _flatten(const std::vector<Task>& tasks, const Schedule& schedu
         tasks, style, max_depth, PaletteCount::per_branch,
         [&](const OutlineVisit& at) {
             path.push_back(at.task.name);
-            rows.push_back(Row{&at.task, &schedule.of(at.task), &schedule, at.depth, static_cast<int>(rows.size()), at.color,
-                               at.number, path, numbered_label(at.number, at.task.name, style),
+            rows.push_back(Row{&at.task, &schedule.of(at.task), &schedule, at.depth,
+                               static_cast<int>(rows.size()), at.color, at.number, path,
+                               numbered_label(at.number, at.task.name, style),
                                row_label_bold(at.task, at.depth, style)});
         },
         [&] { path.pop_back(); });
@@ -116,7 +117,7 @@ void fail_without_rows() {
 }
 
 std::vector<Row> _prepare_rows(const ChartConfig& config, const Schedule& schedule,
-                              const ResolvedStyle& style, int render_depth) {
+                               const ResolvedStyle& style, int render_depth) {
     require_render_depth(render_depth);
     auto rows = _flatten(config.tasks, schedule, style, render_depth);
     if (rows.empty())

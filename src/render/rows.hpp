@@ -82,7 +82,7 @@ void require_render_depth(int render_depth);
 
 // Rows of the description down to render_depth (0: all); never empty.
 std::vector<Row> _prepare_rows(const ChartConfig& config, const Schedule& schedule,
-                              const ResolvedStyle& style, int render_depth);
+                               const ResolvedStyle& style, int render_depth);
 
 // The style's colors, or the single default blue when the list is empty or null.
 std::vector<std::string> palette_of(const ResolvedStyle& style);

@@ -49,9 +49,9 @@ plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig&
                                 const ResolvedStyle& style) {
     std::vector<ColumnRecord> columns = _resolve_table_columns(style);
     return build_grid_table_figure(
-        rows, style, config.title, columns,
-        _build_table_footer_cells(rows, columns, row_value), _row_table_cell,
-        [](const Row& row) -> const Row& { return row; }, [](const Row&) { return false; });
+        rows, style, config.title, columns, _build_table_footer_cells(rows, columns, row_value),
+        _row_table_cell, [](const Row& row) -> const Row& { return row; },
+        [](const Row&) { return false; });
 }
 
 }  // namespace quorvane::detail

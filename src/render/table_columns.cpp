@@ -89,7 +89,8 @@ using D = ScheduledTask;
 // Every column with a meaning of its own; any other name reads the task's extra field.
 const ColumnDef COLUMNS[] = {
     {"task", K::outline, "Task"},
-    {"name", K::name, "Name", [](const Task& t, const ScheduledTask&) -> FieldValue { return Json(t.name); }},
+    {"name", K::name, "Name",
+     [](const Task& t, const ScheduledTask&) -> FieldValue { return Json(t.name); }},
     {"description", K::description, "Description",
      [](const Task& t, const ScheduledTask&) -> FieldValue { return Json(t.description); }},
     {"offset", K::offset, "Offset"},
@@ -103,8 +104,7 @@ const ColumnDef COLUMNS[] = {
     {"color", K::record, "", [](const Task& t, const D&) { return of_json(t.color); }},
     {"milestone", K::record, "",
      [](const Task& t, const D&) -> FieldValue { return Json(t.milestone); }},
-    {"children", K::record, "",
-     [](const Task& t, const D&) -> FieldValue { return &t.children; }},
+    {"children", K::record, "", [](const Task& t, const D&) -> FieldValue { return &t.children; }},
     {"not_before", K::record, "Not Before",
      [](const Task& t, const D&) { return of_json(t.not_before); }},
     // A duration no start could be found for.
@@ -112,7 +112,8 @@ const ColumnDef COLUMNS[] = {
      [](const Task& t, const D& d) {
          return d.duration_pending(t) ? of_optional(t.duration_spec) : std::monostate{};
      }},
-    {"marker_size", K::record, "", [](const Task& t, const D&) { return of_optional(t.marker_size); }},
+    {"marker_size", K::record, "",
+     [](const Task& t, const D&) { return of_optional(t.marker_size); }},
     {"marker", K::record, "", [](const Task& t, const D&) { return of_optional(t.marker); }},
     {"bold", K::record, "", [](const Task& t, const D&) -> FieldValue { return Json(t.bold); }},
     {"fields", K::record, "", [](const Task& t, const D&) -> FieldValue { return t.fields; }},

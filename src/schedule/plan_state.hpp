@@ -31,9 +31,7 @@ struct PlanState {
             f(c);
     }
     // A duration the task gave and that has not been applied yet.
-    bool duration_pending(std::uint32_t i) const {
-        return dates[i].duration_pending(*tasks[i]);
-    }
+    bool duration_pending(std::uint32_t i) const { return dates[i].duration_pending(*tasks[i]); }
     // The task's duration; fails with the message of one that cannot be read.
     const Duration& duration_of(std::uint32_t i) const;
     // Places a task at `start`: a milestone without a date on it too, and a pending duration

@@ -98,7 +98,10 @@ const std::vector<Output>& outputs() {
 
 bool holds_amounts(const ChartConfig& config) {
     try {
-        return !quorvane::detail::_collect_burn_sources(config.tasks, config.style, "cost").empty();
+        return !quorvane::detail::_collect_burn_sources(
+                    config.tasks, quorvane::schedule_plan(config),
+                    quorvane::detail::ResolvedStyle(config.style), "cost")
+                    .empty();
     } catch (const std::exception&) {
         return true;  // the burn outputs fail, and --check has to say so
     }
@@ -142,6 +145,7 @@ TEST(CleanCheck, NeverFailsToRender) {
         ChartConfig config;
         try {
             config = quorvane::parse_chart(data, folder);
+            quorvane::schedule_plan(config);
         } catch (const std::exception&) {
             return;  // --check fails as the read does
         }

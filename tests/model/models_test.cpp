@@ -16,56 +16,62 @@ Task dated(const std::string& name, std::optional<Date> start, std::optional<Dat
     return task;
 }
 
+// The effective dates the schedule gives the first top-level task of a plan built in code.
+std::pair<std::optional<Date>, std::optional<Date>> effective(const ChartConfig& plan) {
+    Schedule schedule = schedule_plan(plan);
+    const ScheduledTask& dates = schedule.of(plan.tasks.at(0));
+    return {dates.effective_start, dates.effective_end};
+}
+
+using Dates = std::pair<std::optional<Date>, std::optional<Date>>;
+
 TEST(Task, ParentWithoutDatesAndUndatedChildrenHasNoEffectiveDates) {
-    Task parent{.name = "P", .children = {Task{.name = "A"}, Task{.name = "B"}}};
-    EXPECT_TRUE(parent.is_parent());
-    EXPECT_FALSE(parent.effective_start());
-    EXPECT_FALSE(parent.effective_end());
+    ChartConfig plan{
+        .tasks = {Task{.name = "P", .children = {Task{.name = "A"}, Task{.name = "B"}}}}};
+    EXPECT_TRUE(plan.tasks[0].is_parent());
+    EXPECT_EQ(effective(plan), Dates{});
     EXPECT_FALSE(Task{.name = "leaf"}.is_parent());
 }
 
 TEST(Task, ParentDatesComeFromChildrenUnlessGiven) {
-    Task parent{.name = "P",
-                .children = {dated("A", ymd(2024, 1, 10), ymd(2024, 1, 20)),
-                             dated("B", ymd(2024, 1, 5), std::nullopt),
-                             dated("C", std::nullopt, ymd(2024, 2, 1)), Task{.name = "D"}}};
-    EXPECT_EQ(parent.effective_start(), ymd(2024, 1, 5));
-    EXPECT_EQ(parent.effective_end(), ymd(2024, 2, 1));
+    ChartConfig plan{.tasks = {Task{.name = "P",
+                                    .children = {dated("A", ymd(2024, 1, 10), ymd(2024, 1, 20)),
+                                                 dated("B", ymd(2024, 1, 5), std::nullopt),
+                                                 dated("C", std::nullopt, ymd(2024, 2, 1)),
+                                                 Task{.name = "D"}}}}};
+    EXPECT_EQ(effective(plan), Dates(ymd(2024, 1, 5), ymd(2024, 2, 1)));
 
     // An explicit date wins even when a child lies outside it; the other end still
     // comes from the children.
-    parent.start = ymd(2024, 1, 15);
-    EXPECT_EQ(parent.effective_start(), ymd(2024, 1, 15));
-    EXPECT_EQ(parent.effective_end(), ymd(2024, 2, 1));
-    parent.end = ymd(2024, 1, 16);
-    EXPECT_EQ(parent.effective_end(), ymd(2024, 1, 16));
+    plan.tasks[0].start = ymd(2024, 1, 15);
+    EXPECT_EQ(effective(plan), Dates(ymd(2024, 1, 15), ymd(2024, 2, 1)));
+    plan.tasks[0].end = ymd(2024, 1, 16);
+    EXPECT_EQ(effective(plan), Dates(ymd(2024, 1, 15), ymd(2024, 1, 16)));
 }
 
-TEST(Task, EffectiveDatesReachThroughEveryLevelAndFollowChanges) {
+TEST(Task, EffectiveDatesReachThroughEveryLevel) {
     Task grandchild = dated("G", ymd(2024, 3, 1), ymd(2024, 3, 9));
-    Task root{.name = "R", .children = {Task{.name = "C", .children = {grandchild}}}};
-    EXPECT_EQ(root.effective_start(), ymd(2024, 3, 1));
-    EXPECT_EQ(root.effective_end(), ymd(2024, 3, 9));
-    root.children[0].children[0].end = ymd(2024, 4, 1);
-    EXPECT_EQ(root.effective_end(), ymd(2024, 4, 1));
+    ChartConfig plan{
+        .tasks = {Task{.name = "R", .children = {Task{.name = "C", .children = {grandchild}}}}}};
+    EXPECT_EQ(effective(plan), Dates(ymd(2024, 3, 1), ymd(2024, 3, 9)));
+    plan.tasks[0].children[0].children[0].end = ymd(2024, 4, 1);
+    EXPECT_EQ(effective(plan), Dates(ymd(2024, 3, 1), ymd(2024, 4, 1)));
 }
 
 TEST(Task, MilestoneUsesItsOwnDateOnly) {
-    Task milestone{.name = "M",
-                   .milestone = true,
-                   .children = {dated("A", ymd(2024, 1, 1), ymd(2024, 12, 31))}};
-    EXPECT_FALSE(milestone.effective_start());
+    ChartConfig plan{.tasks = {Task{.name = "M",
+                                    .milestone = true,
+                                    .children = {dated("A", ymd(2024, 1, 1), ymd(2024, 12, 31))}}}};
+    Task& milestone = plan.tasks[0];
+    EXPECT_EQ(effective(plan), Dates{});
     milestone.end = ymd(2024, 6, 1);  // an end alone gives no date
-    EXPECT_FALSE(milestone.effective_start());
-    EXPECT_FALSE(milestone.effective_end());
+    EXPECT_EQ(effective(plan), Dates{});
 
     milestone.start = ymd(2024, 5, 1);
-    EXPECT_EQ(milestone.effective_start(), ymd(2024, 5, 1));
-    EXPECT_EQ(milestone.effective_end(), ymd(2024, 5, 1));
+    EXPECT_EQ(effective(plan), Dates(ymd(2024, 5, 1), ymd(2024, 5, 1)));
 
     milestone.milestone_date = ymd(2024, 5, 20);
-    EXPECT_EQ(milestone.effective_start(), ymd(2024, 5, 20));
-    EXPECT_EQ(milestone.effective_end(), ymd(2024, 5, 20));
+    EXPECT_EQ(effective(plan), Dates(ymd(2024, 5, 20), ymd(2024, 5, 20)));
 }
 
 TEST(Style, DefaultsOfAllFields) {

@@ -85,16 +85,16 @@ TEST(CalendarReader, WorkingDayDurationsUseThePlansCalendar) {
         {"name": "B", "not_before": "a", "duration": "2 workdays"},
         {"name": "C", "start": "2024-12-30", "duration": "5d"},
         {"name": "D", "start": "2025-01-03", "duration": "0wd"}]})");
-    EXPECT_EQ(config.tasks[0].end, ymd(2025, 1, 3));
-    EXPECT_EQ(config.tasks[1].start, ymd(2025, 1, 3));
-    EXPECT_EQ(config.tasks[1].end, ymd(2025, 1, 7));
-    EXPECT_EQ(config.tasks[2].end, ymd(2025, 1, 4));  // calendar days ignore the calendar
-    EXPECT_EQ(config.tasks[3].end, ymd(2025, 1, 3));
+    EXPECT_EQ(quorvane::testing::dates_of(config, config.tasks[0]).end, ymd(2025, 1, 3));
+    EXPECT_EQ(quorvane::testing::dates_of(config, config.tasks[1]).start, ymd(2025, 1, 3));
+    EXPECT_EQ(quorvane::testing::dates_of(config, config.tasks[1]).end, ymd(2025, 1, 7));
+    EXPECT_EQ(quorvane::testing::dates_of(config, config.tasks[2]).end,
+              ymd(2025, 1, 4));  // calendar days ignore the calendar
+    EXPECT_EQ(quorvane::testing::dates_of(config, config.tasks[3]).end, ymd(2025, 1, 3));
     // Without a calendar every day works.
-    EXPECT_EQ(parse(R"({"tasks": [{"name": "A", "start": "2024-12-30", "duration": "3wd"}]})")
-                  .tasks[0]
-                  .end,
-              ymd(2025, 1, 2));
+    ChartConfig plain =
+        parse(R"({"tasks": [{"name": "A", "start": "2024-12-30", "duration": "3wd"}]})");
+    EXPECT_EQ(quorvane::testing::dates_of(plain, plain.tasks[0]).end, ymd(2025, 1, 2));
 }
 
 TEST(CalendarReader, FailuresNameThePath) {

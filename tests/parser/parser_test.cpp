@@ -15,6 +15,7 @@
 namespace quorvane {
 namespace {
 
+using quorvane::testing::dates_of;
 using quorvane::testing::failure;
 using quorvane::testing::parse;
 using quorvane::testing::ymd;
@@ -144,7 +145,9 @@ TEST(ParseTask, MilestoneDateComesFromDateThenStartThenEnd) {
               ymd(2024, 1, 1));
     Task end_only = only_task(R"({"name": "M", "milestone": true, "end": "2024-02-01"})");
     EXPECT_EQ(end_only.milestone_date, ymd(2024, 2, 1));
-    EXPECT_EQ(end_only.effective_start(), ymd(2024, 2, 1));
+    ChartConfig end_only_plan{.tasks = {end_only}};
+    EXPECT_EQ(schedule_plan(end_only_plan).of(end_only_plan.tasks[0]).effective_start,
+              ymd(2024, 2, 1));
     EXPECT_FALSE(only_task(R"({"name": "M", "milestone": true})").milestone_date);
     EXPECT_NE(failure(R"({"tasks": [{"name": "M", "milestone": true, "date": null}]})"),
               "(parsed)");
@@ -171,9 +174,11 @@ TEST(ParseTask, OtherKeysGoToFieldsInInputOrder) {
 }
 
 TEST(ParseTask, DurationAppliedOnlyWithStartAndNoEnd) {
-    Task applied = only_task(R"({"name": "A", "start": "2024-01-01", "duration": 14})");
-    EXPECT_EQ(applied.end, ymd(2024, 1, 15));
-    EXPECT_FALSE(applied.duration_spec);
+    ChartConfig applied = parse(R"({"tasks": [{"name": "A", "start": "2024-01-01",
+        "duration": 14}]})");
+    EXPECT_FALSE(applied.tasks[0].end);  // the reader keeps what was given
+    EXPECT_EQ(dates_of(applied, applied.tasks[0]).end, ymd(2024, 1, 15));
+    EXPECT_EQ(applied.tasks[0].duration_spec, "14");
 
     // An end given wins; the duration stays unread, even when it is invalid.
     Task kept = only_task(R"({"name": "A", "start": "2024-01-01", "end": "2024-01-03",)"
@@ -185,10 +190,10 @@ TEST(ParseTask, DurationAppliedOnlyWithStartAndNoEnd) {
     EXPECT_FALSE(no_start.end);
     EXPECT_EQ(no_start.duration_spec, "2w");
 
-    Task milestone =
-        only_task(R"({"name": "M", "milestone": true, "start": "2024-01-01", "duration": "1w"})");
-    EXPECT_EQ(milestone.end, ymd(2024, 1, 8));
-    EXPECT_EQ(milestone.milestone_date, ymd(2024, 1, 1));
+    ChartConfig milestone = parse(R"({"tasks": [{"name": "M", "milestone": true,
+        "start": "2024-01-01", "duration": "1w"}]})");
+    EXPECT_EQ(dates_of(milestone, milestone.tasks[0]).end, ymd(2024, 1, 8));
+    EXPECT_EQ(milestone.tasks[0].milestone_date, ymd(2024, 1, 1));
 
     EXPECT_EQ(failure(R"({"tasks": [{"name": "A", "start": "2024-01-01", "duration": 14.0}]})"),
               "Invalid duration spec '14.0'. Use e.g. '14d', '2w', '3m', '2y', or a plain "
@@ -221,7 +226,8 @@ TEST(ParseTask, GivenDatesAreRecorded) {
         EXPECT_EQ(given.date, expected[i].date);
         EXPECT_EQ(given.duration, expected[i].duration);
     }
-    EXPECT_TRUE(config.tasks[1].start);  // placed by not_before, not given
+    EXPECT_FALSE(config.tasks[1].start);
+    EXPECT_TRUE(dates_of(config, config.tasks[1]).start);  // placed by not_before
 }
 
 TEST(ParseStyle, KeysTakenAsReadOthersIgnored) {
@@ -373,7 +379,7 @@ TEST(ParseChart, DeepestNestingThatTheTextAllows) {
         json += "]}";
     json += "]}";
     ChartConfig config = parse(json);
-    EXPECT_EQ(config.tasks[0].effective_end(), ymd(2024, 1, 2));
+    EXPECT_EQ(schedule_plan(config).of(config.tasks[0]).effective_end, ymd(2024, 1, 2));
 }
 
 // --- reading files ---
@@ -396,13 +402,14 @@ class LoadChart : public ::testing::Test {
 
 TEST_F(LoadChart, ReadsTheSamplePlan) {
     ChartConfig config = load_chart(std::string(QUORVANE_TEST_DATA) + "/plan.json");
+    const Schedule& schedule = quorvane::testing::schedule_of(config);
     EXPECT_EQ(config.title, "Website relaunch");
     EXPECT_EQ(config.date_format, "%d.%m.%Y");
     ASSERT_EQ(config.tasks.size(), 3u);
-    EXPECT_EQ(config.tasks[0].end, ymd(2024, 1, 22));
+    EXPECT_EQ(schedule.of(config.tasks[0]).end, ymd(2024, 1, 22));
     EXPECT_EQ(config.tasks[0].fields, support::parse_json_text(R"({"cost": 1200})"));
-    EXPECT_EQ(config.tasks[1].start, ymd(2024, 1, 22));
-    EXPECT_EQ(config.tasks[1].end, ymd(2024, 2, 22));
+    EXPECT_EQ(schedule.of(config.tasks[1]).start, ymd(2024, 1, 22));
+    EXPECT_EQ(schedule.of(config.tasks[1]).end, ymd(2024, 2, 22));
     EXPECT_EQ(config.tasks[1].children[0].name, "Backend");
     EXPECT_EQ(config.tasks[2].milestone_date, ymd(2024, 3, 1));
     EXPECT_EQ(config.style.subtask_lightening_pct, Json(20));

@@ -1,4 +1,4 @@
-#include "parser/schedule.hpp"
+#include "parser/duration.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,18 +7,27 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "parser/parser.hpp"
 #include "quorvane/quorvane.hpp"
+#include "schedule/work_calendar.hpp"
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 
 namespace quorvane::detail {
 namespace {
 
+using quorvane::testing::dates_of;
 using quorvane::testing::failure;
 using quorvane::testing::parse;
 using quorvane::testing::ymd;
+
+// A duration written as text, counted from `start` on a calendar where every day works.
+Date _apply_duration(const Date& start, const std::string& spec) {
+    return schedule::shift(start, _parse_duration(Json(spec)), schedule::WorkCalendar{});
+}
 
 std::string invalid(const std::string& spec) {
     return "Invalid duration spec '" + spec +
@@ -117,11 +126,12 @@ const Task* find(const std::vector<Task>& tasks, const std::string& name) {
     return nullptr;
 }
 
-const Task& named(const ChartConfig& config, const std::string& name) {
+// The scheduled dates of the task of that name.
+const ScheduledTask& named(const ChartConfig& config, const std::string& name) {
     const Task* task = find(config.tasks, name);
     if (task == nullptr)
         throw std::runtime_error("no task " + name);
-    return *task;
+    return dates_of(config, *task);
 }
 
 TEST(ResolveNotBefore, ChainResolvesInAnyOrder) {
@@ -139,7 +149,7 @@ TEST(ResolveNotBefore, ChainResolvesInAnyOrder) {
         EXPECT_EQ(named(config, "B").end, ymd(2024, 1, 16)) << json;
         EXPECT_EQ(named(config, "C").start, ymd(2024, 1, 16)) << json;
         EXPECT_EQ(named(config, "C").end, ymd(2024, 1, 23)) << json;
-        EXPECT_FALSE(named(config, "C").duration_spec);
+        EXPECT_TRUE(named(config, "C").applied_duration);
     } while (std::next_permutation(tasks.begin(), tasks.end()));
 }
 
@@ -182,7 +192,7 @@ TEST(ResolveNotBefore, ParentEndIsTakenAtTheMomentOfScheduling) {
     EXPECT_FALSE(named(config, "T").end);
     EXPECT_EQ(named(config, "B").start, ymd(2024, 1, 10));
     EXPECT_EQ(named(config, "B").end, ymd(2024, 1, 15));
-    EXPECT_EQ(named(config, "P").effective_end(), ymd(2024, 1, 15));
+    EXPECT_EQ(named(config, "P").effective_end, ymd(2024, 1, 15));
 }
 
 TEST(ResolveNotBefore, WaitsForAParentWhoseChildIsScheduledLater) {
@@ -202,12 +212,12 @@ TEST(ResolveNotBefore, ScheduledParentKeepsItsChildrensEnd) {
               R"({"name": "C", "start": "2024-01-01", "end": "2024-02-01"}]},)"
               R"({"name": "Q", "not_before": "R", "duration": "1m", "children": [)"
               R"({"name": "D", "start": "2024-01-01", "end": "2024-02-01"}]}]})");
-    const Task& p = named(config, "P");
-    EXPECT_EQ(p.effective_start(), ymd(2024, 6, 30));
-    EXPECT_EQ(p.effective_end(), ymd(2024, 2, 1));
-    const Task& q = named(config, "Q");
-    EXPECT_EQ(q.effective_start(), ymd(2024, 6, 30));
-    EXPECT_EQ(q.effective_end(), ymd(2024, 7, 30));
+    const ScheduledTask& p = named(config, "P");
+    EXPECT_EQ(p.effective_start, ymd(2024, 6, 30));
+    EXPECT_EQ(p.effective_end, ymd(2024, 2, 1));
+    const ScheduledTask& q = named(config, "Q");
+    EXPECT_EQ(q.effective_start, ymd(2024, 6, 30));
+    EXPECT_EQ(q.effective_end, ymd(2024, 7, 30));
 }
 
 TEST(ResolveNotBefore, MilestonesAsReferenceAndAsScheduledTask) {
@@ -250,8 +260,8 @@ TEST(ResolveNotBefore, GivenStartIsKeptAndItsReferenceNeverLookedUp) {
     ChartConfig config =
         parse(R"({"tasks": [{"name": "A", "start": "2024-01-01", "not_before": "nobody",)"
               R"( "duration": "3d"}]})");
-    EXPECT_EQ(config.tasks[0].start, ymd(2024, 1, 1));
-    EXPECT_EQ(config.tasks[0].end, ymd(2024, 1, 4));
+    EXPECT_EQ(named(config, "A").start, ymd(2024, 1, 1));
+    EXPECT_EQ(named(config, "A").end, ymd(2024, 1, 4));
 }
 
 TEST(ResolveNotBefore, Failures) {
@@ -283,7 +293,7 @@ TEST(ResolveNotBefore, Failures) {
     // A task that refers to itself with an end of its own starts at that end.
     ChartConfig self =
         parse(R"({"tasks": [{"id": "a", "name": "A", "not_before": "a", "end": "2024-02-01"}]})");
-    EXPECT_EQ(self.tasks[0].start, ymd(2024, 2, 1));
+    EXPECT_EQ(named(self, "A").start, ymd(2024, 2, 1));
     // An end past year 9999 fails with one line.
     std::string overflow =
         failure(R"({"tasks": [{"id": "a", "name": "A", "end": "9999-12-01"}, {"name": "B",)"
@@ -292,8 +302,55 @@ TEST(ResolveNotBefore, Failures) {
     EXPECT_EQ(overflow.find('\n'), std::string::npos);
 }
 
-// The scheduling passes exactly as described: every pass visits every task in pre-order.
+// The model's effective end, worked out on the tasks as the passes change them.
+std::optional<Date> effective_end(const Task& task) {
+    if (task.milestone)
+        return task.milestone_date ? task.milestone_date : task.start;
+    if (task.end)
+        return task.end;
+    std::optional<Date> latest;
+    for (const Task& child : task.children) {
+        auto d = effective_end(child);
+        if (d && (!latest || *latest < *d))
+            latest = d;
+    }
+    return latest;
+}
+
+std::optional<Date> effective_start(const Task& task) {
+    if (task.milestone)
+        return task.milestone_date ? task.milestone_date : task.start;
+    if (task.start)
+        return task.start;
+    std::optional<Date> earliest;
+    for (const Task& child : task.children) {
+        auto d = effective_start(child);
+        if (d && (!earliest || *d < *earliest))
+            earliest = d;
+    }
+    return earliest;
+}
+
+using TaskIdMap = std::unordered_map<std::string, Task*>;
+
+void collect(std::vector<Task>& tasks, std::vector<Task*>& all, TaskIdMap& by_id) {
+    for (Task& task : tasks) {
+        all.push_back(&task);
+        if (!task.id.is_null())
+            by_id[support::id_key(task.id)] = &task;
+        collect(task.children, all, by_id);
+    }
+}
+
+// The scheduling passes exactly as described, on copies of the tasks whose durations, once
+// applied, are dropped: every pass visits every task in pre-order.
 void resolve_by_passes(const std::vector<Task*>& all_tasks, const TaskIdMap& by_id) {
+    for (Task* task : all_tasks) {
+        if (task->start && task->duration_spec && !task->end) {
+            task->end = _apply_duration(*task->start, *task->duration_spec);
+            task->duration_spec.reset();
+        }
+    }
     for (std::size_t pass = 0; pass < all_tasks.size() + 1; ++pass) {
         bool scheduled = false;
         for (Task* task : all_tasks) {
@@ -303,7 +360,7 @@ void resolve_by_passes(const std::vector<Task*>& all_tasks, const TaskIdMap& by_
             if (found == by_id.end())
                 throw Error("not_before references unknown id: " +
                             support::quoted_form(task->not_before));
-            auto end = found->second->effective_end();
+            auto end = effective_end(*found->second);
             if (!end)
                 continue;
             task->start = end;
@@ -328,27 +385,36 @@ void resolve_by_passes(const std::vector<Task*>& all_tasks, const TaskIdMap& by_
 
 // Dates of every task in pre-order, or the failure message.
 std::string outcome(std::vector<Task>& tasks, bool by_passes, const Json& plan) {
-    std::vector<Task*> all;
-    TaskIdMap by_id;
+    auto show = [](const std::optional<Date>& d) { return d ? support::iso_date(*d) : "-"; };
+    std::string text;
     try {
         if (by_passes) {
+            std::vector<Task*> all;
+            TaskIdMap by_id;
             for (const Json& element : plan["tasks"])
                 tasks.push_back(_parse_task(element, "%Y-%m-%d", 0));
-            _collect_tasks(tasks, all, by_id);
+            collect(tasks, all, by_id);
             resolve_by_passes(all, by_id);
+            for (const Task* task : all) {
+                text += task->name + " " + show(task->start) + " " + show(task->end) + " " +
+                        show(task->milestone_date) + " " + task->duration_spec.value_or("-") + " " +
+                        show(effective_start(*task)) + " " + show(effective_end(*task)) + "\n";
+            }
         } else {
-            tasks = parse_chart(plan).tasks;
-            _collect_tasks(tasks, all, by_id);
+            ChartConfig config = parse_chart(plan);
+            Schedule schedule = schedule_plan(config);
+            for (std::size_t i = 0; i < schedule.plan_tasks.size(); ++i) {
+                const Task& task = *schedule.plan_tasks[i];
+                const ScheduledTask& d = schedule.tasks[i];
+                std::string pending =
+                    d.duration_pending(task) ? task.duration_spec.value_or("-") : "-";
+                text += task.name + " " + show(d.start) + " " + show(d.end) + " " +
+                        show(d.milestone_date) + " " + pending + " " + show(d.effective_start) +
+                        " " + show(d.effective_end) + "\n";
+            }
         }
     } catch (const Error& e) {
         return e.what();
-    }
-    std::string text;
-    auto show = [](const std::optional<Date>& d) { return d ? support::iso_date(*d) : "-"; };
-    for (const Task* task : all) {
-        text += task->name + " " + show(task->start) + " " + show(task->end) + " " +
-                show(task->milestone_date) + " " + task->duration_spec.value_or("-") + " " +
-                show(task->effective_start()) + " " + show(task->effective_end()) + "\n";
     }
     return text;
 }

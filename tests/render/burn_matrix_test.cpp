@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "quorvane/quorvane.hpp"
 #include "support/calendar.hpp"
 #include "table_fixtures.hpp"
@@ -338,7 +339,8 @@ TEST(BurnSources, PreOrderNumbersLineageAndOnePaletteCounter) {
                 {"name": "D", "color": "#ABCDEF", "cost": 3, "start": "2024-01-01"}]},
             {"name": "skipped", "cost": "n/a"}]},
         {"name": "Q", "cost": 4, "start": "2024-01-01"}]})");
-    std::vector<BurnSource> sources = _collect_burn_sources(config.tasks, config.style, "cost");
+    std::vector<BurnSource> sources = _collect_burn_sources(
+        config.tasks, testing::schedule_of(config), ResolvedStyle(config.style), "cost");
     ASSERT_EQ(sources.size(), 4u);
     const Texts names = {"P", "C", "D", "Q"};
     const Texts numbers = {"1", "1.1", "1.1.1", "2"};
@@ -380,11 +382,14 @@ TEST(BurnSources, ValuesThatAreNoNumberMakeNoSource) {
         {"name": "null", "cost": null, "start": "2024-01-01"},
         {"name": "fraction", "cost": 2.5, "start": "2024-01-01"},
         {"name": "none", "start": "2024-01-01"}]})");
-    auto sources = _collect_burn_sources(config.tasks, config.style, "cost");
+    auto sources = _collect_burn_sources(config.tasks, testing::schedule_of(config),
+                                         ResolvedStyle(config.style), "cost");
     ASSERT_EQ(sources.size(), 1u);
     EXPECT_EQ(sources[0].name, "fraction");
     // A date field is not a number either.
-    EXPECT_TRUE(_collect_burn_sources(config.tasks, config.style, "start").empty());
+    EXPECT_TRUE(_collect_burn_sources(config.tasks, testing::schedule_of(config),
+                                      ResolvedStyle(config.style), "start")
+                    .empty());
 }
 
 TEST(BurnSpan, FromEffectiveDates) {
@@ -417,7 +422,8 @@ TEST(BurnSpan, FromEffectiveDates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.task_json);
         ChartConfig config = plan(R"({"tasks": [)" + c.task_json + "]}");
-        EXPECT_EQ(_task_burn_span(config.tasks[0]), c.span);
+        EXPECT_EQ(_task_burn_span(config.tasks[0], testing::dates_of(config, config.tasks[0])),
+                  c.span);
     }
 }
 

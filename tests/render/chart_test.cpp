@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "plot/figure.hpp"
 #include "plot/png_file.hpp"
 #include "plot/test_files.hpp"
@@ -164,7 +165,7 @@ TEST(ChartLabelLayout, MeasuresEachLabelWithItsIndentAndWeight) {
     // Numbered: "1.  ", "1.1  ", "1.1.1  "; top level bold by default, the child bold by
     // its own flag, the grandchild at two indents.
     ChartConfig numbered = plan(R"({"tasks": )" + tree + "}");
-    std::vector<Row> rows = _prepare_rows(numbered, 0);
+    std::vector<Row> rows = testing::rows_for(numbered, 0);
     double expected =
         std::max({plot::measure_text_width_in("1.  " + top, 12, true),
                   indent + plot::measure_text_width_in("1.1  " + child, 12, true),
@@ -176,7 +177,7 @@ TEST(ChartLabelLayout, MeasuresEachLabelWithItsIndentAndWeight) {
     ChartConfig plain =
         plan(R"({"style": {"number_tasks": false, "bold_tasks": false}, "tasks": [{"name": ")" +
              top + R"("}, {"name": "x"}]})");
-    rows = _prepare_rows(plain, 0);
+    rows = testing::rows_for(plain, 0);
     EXPECT_NEAR(compute_label_layout(chart_label_lines(rows), plain.style, 14).label_fraction,
                 widest_fraction(plot::measure_text_width_in(top, 12, false)), 1e-9);
     EXPECT_NE(plot::measure_text_width_in(top, 12, false),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "plot/figure.hpp"
 #include "plot/png_file.hpp"
 #include "plot/test_files.hpp"
@@ -250,7 +251,7 @@ TEST(CompareDateRange, BothSidesAndBothDescriptions) {
     auto range_of = [](const std::string& planned, const std::string& actual) {
         ChartConfig p = plan(planned);
         ChartConfig a = plan(actual);
-        DateRange range = _compute_compare_date_range(_prepare_compare_rows(p, a, 0), p, a);
+        DateRange range = _compute_compare_date_range(testing::compare_rows_for(p, a, 0), p, a);
         return std::make_pair(support::iso_date(range.first), support::iso_date(range.last));
     };
     using Range = std::pair<std::string, std::string>;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "table_fixtures.hpp"
 
 namespace quorvane::detail {
@@ -61,7 +62,8 @@ TEST(MergeCompareRows, LongestBlocksFirstInPlannedOrder) {
     for (const Case& c : cases) {
         ChartConfig p = letters_plan(c.planned);
         ChartConfig a = letters_plan(c.actual);
-        auto rows = _merge_compare_rows(_flatten(p.tasks, p.style), _flatten(a.tasks, a.style));
+        auto rows = _merge_compare_rows(testing::flatten(p, p.tasks, p.style),
+                                        testing::flatten(a, a.tasks, a.style));
         EXPECT_EQ(outline(rows), c.expected) << c.planned << " vs " << c.actual;
         for (std::size_t i = 0; i < rows.size(); ++i)
             EXPECT_EQ(rows[i].row_index, static_cast<int>(i));
@@ -124,7 +126,8 @@ TEST(MergeCompareRows, AgreesWithPlainSearchOnRandomPlans) {
             continue;
         ChartConfig p = letters_plan(a);
         ChartConfig q = letters_plan(b);
-        auto rows = _merge_compare_rows(_flatten(p.tasks, p.style), _flatten(q.tasks, q.style));
+        auto rows = _merge_compare_rows(testing::flatten(p, p.tasks, p.style),
+                                        testing::flatten(q, q.tasks, q.style));
         ASSERT_EQ(outline(rows), reference_merge(a, b)) << a << " vs " << b;
     }
 }
@@ -190,7 +193,7 @@ TEST(CompareKey, IdsAndNamePaths) {
         {"name": "Zero", "id": 0}, {"name": "Empty", "id": ""}, {"name": "Text zero", "id": "0"},
         {"name": "Fraction", "id": 2.0}, {"name": "False", "id": false},
         {"name": "Parent", "children": [{"name": "Child"}, {"name": "Keyed", "id": "k"}]}]})");
-    std::vector<Row> rows = _flatten(config.tasks, config.style);
+    std::vector<Row> rows = testing::flatten(config, config.tasks, config.style);
     Names keys;
     for (const Row& row : rows)
         keys.push_back(_compare_key(row));
@@ -250,7 +253,7 @@ TEST(PrepareCompareRows, KeysDecideWhatCanMatchAndOrderWhatIsMatched) {
     for (const Case& c : cases) {
         ChartConfig p = plan(std::string(R"({"tasks": )") + c.planned + "}");
         ChartConfig a = plan(std::string(R"({"tasks": )") + c.actual + "}");
-        EXPECT_EQ(described(_prepare_compare_rows(p, a, 0)), c.expected) << c.what;
+        EXPECT_EQ(described(testing::compare_rows_for(p, a, 0)), c.expected) << c.what;
     }
 }
 
@@ -258,7 +261,7 @@ TEST(PrepareCompareRows, MatchedRowsShowTheActualTask) {
     ChartConfig p = plan(R"({"tasks": [{"name": "B", "id": "b", "start": "2024-01-01",
                                          "description": "old"}]})");
     ChartConfig a = plan(R"({"tasks": [{"name": "Bee", "id": "b", "start": "2024-02-01"}]})");
-    auto rows = _prepare_compare_rows(p, a, 0);
+    auto rows = testing::compare_rows_for(p, a, 0);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].task, rows[0].actual->task);
     EXPECT_EQ(rows[0].task->start, testing::date(2024, 2, 1));
@@ -270,16 +273,16 @@ TEST(PrepareCompareRows, RenderDepthLimitsBothPlans) {
     ChartConfig p = plan(tree);
     ChartConfig a =
         plan(R"({"tasks": [{"name": "A", "children": [{"name": "a2"}]}, {"name": "B"}]})");
-    EXPECT_EQ(described(_prepare_compare_rows(p, a, 1)), (Names{"A= 1 0", "B= 2 0"}));
-    EXPECT_EQ(described(_prepare_compare_rows(p, a, 0)),
+    EXPECT_EQ(described(testing::compare_rows_for(p, a, 1)), (Names{"A= 1 0", "B= 2 0"}));
+    EXPECT_EQ(described(testing::compare_rows_for(p, a, 0)),
               (Names{"A= 1 0", "a1- 1.1 1", "a2+ 1.1 1", "B= 2 0"}));
 }
 
 TEST(PrepareCompareRows, Failures) {
     ChartConfig empty = plan(R"({"tasks": []})");
     ChartConfig one = plan(R"({"tasks": ["A"]})");
-    expect_error([&] { _prepare_compare_rows(empty, empty, 0); }, "No tasks to render.");
-    expect_error([&] { _prepare_compare_rows(one, one, -1); }, "render_depth must be >= 0");
+    expect_error([&] { testing::compare_rows_for(empty, empty, 0); }, "No tasks to render.");
+    expect_error([&] { testing::compare_rows_for(one, one, -1); }, "render_depth must be >= 0");
     expect_error([] { CompareRow(); }, "compare row requires planned and/or actual data");
 }
 
@@ -288,8 +291,8 @@ TEST(CompareRow, SidesColoursAndDescriptions) {
                              "style": {"colors": ["#111111"]}})");
     ChartConfig a = plan(R"({"tasks": [{"name": "T", "description": "actual words"}],
                              "style": {"colors": ["#222222"]}})");
-    Row planned = _flatten(p.tasks, p.style)[0];
-    Row actual = _flatten(a.tasks, a.style)[0];
+    Row planned = testing::flatten(p, p.tasks, p.style)[0];
+    Row actual = testing::flatten(a, a.tasks, a.style)[0];
     CompareRow both(planned, actual, 4);
     EXPECT_EQ(both.row_index, 4);
     EXPECT_EQ(both.description(), "actual words");
@@ -307,7 +310,7 @@ TEST(CompareRow, SidesColoursAndDescriptions) {
 
 TEST(CompareDisplayName, AddedInParentheses) {
     ChartConfig p = plan(R"({"tasks": ["Test"]})");
-    Row row = _flatten(p.tasks, p.style)[0];
+    Row row = testing::flatten(p, p.tasks, p.style)[0];
     EXPECT_EQ(_compare_display_name(CompareRow(std::nullopt, row)), "(Test)");
     EXPECT_EQ(_compare_display_name(CompareRow(row, std::nullopt)), "Test");
     EXPECT_EQ(_compare_display_name(CompareRow(row, row)), "Test");

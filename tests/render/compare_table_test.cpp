@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "plot/figure.hpp"
 #include "plot/png_file.hpp"
 #include "plot/test_files.hpp"
@@ -71,9 +72,9 @@ TEST(CompareOffset, LengthChangeForTasksDateShiftForMilestones) {
 TEST(TaskDurationDays, WholeDaysOrZero) {
     ChartConfig config = plan(tasks(R"([{"name": "a", "start": "2024-02-27", "end": "2024-03-02"},
                                         {"name": "b", "start": "2024-02-27"}, "c"])"));
-    EXPECT_EQ(_task_duration_days(config.tasks[0]), 4);
-    EXPECT_EQ(_task_duration_days(config.tasks[1]), 0);
-    EXPECT_EQ(_task_duration_days(config.tasks[2]), 0);
+    EXPECT_EQ(_task_duration_days(testing::dates_of(config, config.tasks[0])), 4);
+    EXPECT_EQ(_task_duration_days(testing::dates_of(config, config.tasks[1])), 0);
+    EXPECT_EQ(_task_duration_days(testing::dates_of(config, config.tasks[2])), 0);
 }
 
 TEST(CompareCells, ActualValueFirstThenPlanned) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "render/rows.hpp"
 #include "table_fixtures.hpp"
 
@@ -20,11 +21,11 @@ using quorvane::testing::plan;
 using Texts = std::vector<std::string>;
 
 std::optional<ColumnValue> task_value(const Row& row, const ColumnRecord& column) {
-    return _task_table_numeric_value(*row.task, column);
+    return _task_table_numeric_value(*row.task, *row.schedule, column);
 }
 
 std::optional<Texts> footer_of(const ChartConfig& config, int render_depth = 0) {
-    std::vector<Row> rows = _prepare_rows(config, render_depth);
+    std::vector<Row> rows = testing::rows_for(config, render_depth);
     return _build_table_footer_cells(rows, _resolve_table_columns(config.style), task_value);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "render/chart.hpp"
 
 namespace quorvane::detail {
@@ -90,7 +91,7 @@ TEST(RowLabels, PlacedIndentedWeightedAndClipped) {
         Built b = build(R"({"style": )" + c.style + R"(, "tasks": )" + tree + "}");
         const ResolvedStyle style(b.config.style);
         ChartLabelLayout layout =
-            compute_label_layout(chart_label_lines(_prepare_rows(b.config, 0)), style, 14);
+            compute_label_layout(chart_label_lines(testing::rows_for(b.config, 0)), style, 14);
         std::vector<plot::Text> texts = artists_of<plot::Text>(b.labels());
         ASSERT_EQ(texts.size(), 4u);
         for (std::size_t i = 0; i < texts.size(); ++i) {

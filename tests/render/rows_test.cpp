@@ -13,7 +13,9 @@
 namespace quorvane::detail {
 namespace {
 
+using quorvane::testing::flatten;
 using quorvane::testing::parse;
+using quorvane::testing::rows_for;
 
 std::vector<std::string> colors_of(const std::vector<Row>& rows) {
     std::vector<std::string> out;
@@ -38,7 +40,7 @@ const char* const OUTLINE = R"({"style": {"subtask_lightening_pct": 20}, "tasks"
 
 TEST(Flatten, PreOrderRowsWithNumbersPathsAndIndexes) {
     ChartConfig config = parse(OUTLINE);
-    auto rows = _flatten(config.tasks, config.style);
+    auto rows = flatten(config, config.tasks, config.style);
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(numbers_of(rows), (std::vector<std::string>{"1", "2", "2.1", "2.2", "2.2.1", "3"}));
     std::vector<int> depths;
@@ -60,24 +62,25 @@ TEST(Flatten, PaletteWrapsAndOwnColoursTakeNoEntry) {
     ChartConfig eleven = parse(R"({"tasks": [)" + tasks + "]}");
     std::vector<std::string> expected = DEFAULT_PALETTE;
     expected.push_back("#4472C4");
-    EXPECT_EQ(colors_of(_flatten(eleven.tasks, eleven.style)), expected);
+    EXPECT_EQ(colors_of(flatten(eleven, eleven.tasks, eleven.style)), expected);
 
     ChartConfig own = parse(
         R"({"tasks": ["A", {"name": "B", "color": "#123456"}, "C", {"name": "D", "color": ""},)"
         R"( {"name": "M", "milestone": true}]})");
-    EXPECT_EQ(colors_of(_flatten(own.tasks, own.style)),
+    EXPECT_EQ(colors_of(flatten(own, own.tasks, own.style)),
               (std::vector<std::string>{"#4472C4", "#123456", "#ED7D31", "#70AD47", "#FF5757"}));
 }
 
 TEST(Flatten, PaletteFromStyle) {
     ChartConfig empty = parse(R"({"style": {"colors": []}, "tasks": ["A", "B"]})");
-    EXPECT_EQ(colors_of(_flatten(empty.tasks, empty.style)),
+    EXPECT_EQ(colors_of(flatten(empty, empty.tasks, empty.style)),
               (std::vector<std::string>{"#4472C4", "#4472C4"}));
     ChartConfig null = parse(R"({"style": {"colors": null}, "tasks": ["A"]})");
-    EXPECT_EQ(colors_of(_flatten(null.tasks, null.style)), (std::vector<std::string>{"#4472C4"}));
+    EXPECT_EQ(colors_of(flatten(null, null.tasks, null.style)),
+              (std::vector<std::string>{"#4472C4"}));
     ChartConfig two =
         parse(R"({"style": {"colors": ["red", "#00FF00"]}, "tasks": ["A", "B", "C"]})");
-    EXPECT_EQ(colors_of(_flatten(two.tasks, two.style)),
+    EXPECT_EQ(colors_of(flatten(two, two.tasks, two.style)),
               (std::vector<std::string>{"red", "#00FF00", "red"}));
 }
 
@@ -100,7 +103,7 @@ TEST(Flatten, ChildrenLightenTheirParentsColour) {
         ChartConfig config = parse(std::string(R"({"style": {"subtask_lightening_pct": )") + c.pct +
                                    R"(}, "tasks": [{"name": "P", "color": ")" + c.parent +
                                    R"(", "children": [{"name": "C", "children": ["G"]}]}]})");
-        EXPECT_EQ(colors_of(_flatten(config.tasks, config.style)), c.expected)
+        EXPECT_EQ(colors_of(flatten(config, config.tasks, config.style)), c.expected)
             << c.pct << " " << c.parent;
     }
 }
@@ -110,7 +113,7 @@ TEST(Flatten, StyleValuesOfTheWrongKindFailWithOneLine) {
                               R"({"subtask_lightening_pct": true})", R"({"colors": "red"})"}) {
         ChartConfig config = parse(std::string(R"({"style": )") + style + R"(, "tasks": ["A"]})");
         try {
-            _flatten(config.tasks, config.style);
+            flatten(config, config.tasks, config.style);
             ADD_FAILURE() << style;
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
@@ -123,26 +126,26 @@ TEST(Flatten, ChildrenCountPaletteEntriesOnACopyOfTheCounter) {
     // entries; those entries are not counted at the parent's level.
     ChartConfig config = parse(R"({"style": {"colors": ["", "#111111", "#222222"]}, "tasks": [)"
                                R"({"name": "A", "children": ["A1", "A2"]}, "B", "C"]})");
-    EXPECT_EQ(colors_of(_flatten(config.tasks, config.style)),
+    EXPECT_EQ(colors_of(flatten(config, config.tasks, config.style)),
               (std::vector<std::string>{"", "#111111", "#222222", "#111111", "#222222"}));
 }
 
 TEST(Flatten, SiblingsWithTheSameNameShareTheirPath) {
     ChartConfig config = parse(R"({"tasks": [{"name": "P", "children": ["X", "X"]}]})");
-    auto rows = _flatten(config.tasks, config.style);
+    auto rows = flatten(config, config.tasks, config.style);
     EXPECT_EQ(rows[1].path_key, rows[2].path_key);
     EXPECT_NE(rows[1].number, rows[2].number);
 }
 
 TEST(PrepareRows, RenderDepthLimitsLevelsButNotNumbersOrColours) {
     ChartConfig config = parse(OUTLINE);
-    auto all = _prepare_rows(config, 0);
-    auto top = _prepare_rows(config, 1);
-    auto two = _prepare_rows(config, 2);
+    auto all = rows_for(config, 0);
+    auto top = rows_for(config, 1);
+    auto two = rows_for(config, 2);
     EXPECT_EQ(numbers_of(top), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(numbers_of(two), (std::vector<std::string>{"1", "2", "2.1", "2.2", "3"}));
-    EXPECT_EQ(numbers_of(_prepare_rows(config, 3)), numbers_of(all));
-    EXPECT_EQ(numbers_of(_prepare_rows(config, 99)), numbers_of(all));
+    EXPECT_EQ(numbers_of(rows_for(config, 3)), numbers_of(all));
+    EXPECT_EQ(numbers_of(rows_for(config, 99)), numbers_of(all));
     EXPECT_EQ(colors_of(top), (std::vector<std::string>{all[0].color, all[1].color, all[5].color}));
     EXPECT_EQ(two[3].color, all[3].color);
     EXPECT_EQ(top[2].row_index, 2);
@@ -151,20 +154,20 @@ TEST(PrepareRows, RenderDepthLimitsLevelsButNotNumbersOrColours) {
 TEST(PrepareRows, Failures) {
     ChartConfig config = parse(OUTLINE);
     try {
-        _prepare_rows(config, -1);
+        rows_for(config, -1);
         FAIL();
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "render_depth must be >= 0");
     }
     try {
-        _prepare_rows(parse("{}"), 0);
+        rows_for(parse("{}"), 0);
         FAIL();
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "No tasks to render.");
     }
     // The depth check comes first.
     try {
-        _prepare_rows(parse("{}"), -1);
+        rows_for(parse("{}"), -1);
         FAIL();
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "render_depth must be >= 0");
@@ -231,7 +234,7 @@ TEST(MilestoneMarkerAndColour, OwnValuesElseTheStyle) {
         R"({"style": {"milestone_color": "#00AA00", "milestone_marker": "o"}, "tasks": [)"
         R"({"name": "M", "milestone": true}, {"name": "N", "milestone": true, "color": "red",)"
         R"( "marker": "s"}, {"name": "E", "milestone": true, "color": "", "marker": ""}]})");
-    auto rows = _flatten(config.tasks, config.style);
+    auto rows = flatten(config, config.tasks, config.style);
     EXPECT_EQ(rows[0].color, "#4472C4");  // the row still takes a palette entry
     EXPECT_EQ(_milestone_color(rows[0], config.style), "#00AA00");
     EXPECT_EQ(_milestone_marker(*rows[0].task, config.style), "o");

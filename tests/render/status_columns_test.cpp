@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "render/compare_table.hpp"
 #include "render/table_columns.hpp"
 #include "table_fixtures.hpp"
@@ -21,7 +22,7 @@ using Texts = std::vector<std::string>;
 Texts column_of(const ChartConfig& config, const std::string& field) {
     ColumnRecord column = make_column(field);
     Texts out;
-    for (const Row& row : _prepare_rows(config, 0))
+    for (const Row& row : testing::rows_for(config, 0))
         out.push_back(_row_table_cell(row, column));
     return out;
 }

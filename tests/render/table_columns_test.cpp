@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "render/rows.hpp"
 #include "render/table_layout.hpp"
 #include "table_fixtures.hpp"
@@ -215,7 +216,7 @@ const char* const FIELDS_PLAN = R"({"tasks": [
 
 TEST(RowTableCell, FieldValuesAndTheirTexts) {
     ChartConfig config = plan(FIELDS_PLAN);
-    std::vector<Row> rows = _prepare_rows(config, 0);
+    std::vector<Row> rows = testing::rows_for(config, 0);
     ASSERT_EQ(rows.size(), 5u);
     using Cells = std::vector<std::string>;
     const std::vector<std::pair<std::string, Cells>> cases = {
@@ -271,25 +272,25 @@ TEST(RowTableCell, WorkingDaysColumn) {
     ChartConfig calendar = plan(
         R"({"calendar": {"workdays": ["mon","tue","wed","thu","fri"], "holidays": ["2025-01-01"]},)" +
         tasks);
-    EXPECT_EQ(column_cells(_prepare_rows(calendar, 0), record),
+    EXPECT_EQ(column_cells(testing::rows_for(calendar, 0), record),
               (std::vector<std::string>{"5", "3", "2", "ten", "0", "0", ""}));
     // Without a calendar every day counts.
     ChartConfig plain = plan("{" + tasks);
-    EXPECT_EQ(column_cells(_prepare_rows(plain, 0), record),
+    EXPECT_EQ(column_cells(testing::rows_for(plain, 0), record),
               (std::vector<std::string>{"8", "3", "4", "ten", "0", "0", ""}));
 }
 
 TEST(RowTableCell, NumberingOfDeeperRows) {
     ChartConfig config = plan(R"({"tasks": ["one", "two", {"name": "three", "children": [
         "a", {"name": "b", "children": ["x"]}]}]})");
-    std::vector<Row> rows = _prepare_rows(config, 0);
+    std::vector<Row> rows = testing::rows_for(config, 0);
     EXPECT_EQ(column_cells(rows, make_column("task")),
               (std::vector<std::string>{"1.", "2.", "3.", "3.1", "3.2", "3.2.1"}));
 }
 
 TEST(RowTableCell, ChildrenColumn) {
     ChartConfig config = plan(R"({"tasks": [{"name": "P", "children": ["C"]}]})");
-    std::vector<Row> rows = _prepare_rows(config, 0);
+    std::vector<Row> rows = testing::rows_for(config, 0);
     ColumnRecord children = make_column("children");
     EXPECT_EQ(_row_table_cell(rows[1], children), "[]");
     EXPECT_THROW(_row_table_cell(rows[0], children), Error);
@@ -297,7 +298,7 @@ TEST(RowTableCell, ChildrenColumn) {
 
 TEST(RowTableCell, RollupAndOwnValues) {
     ChartConfig rolled = cost_plan(R"(["name", {"field": "cost", "rollup": "sum"}])");
-    std::vector<Row> rows = _prepare_rows(rolled, 0);
+    std::vector<Row> rows = testing::rows_for(rolled, 0);
     ColumnRecord cost = _resolve_table_columns(rolled.style)[1];
     EXPECT_EQ(column_cells(rows, cost),
               (std::vector<std::string>{"$1,250.5", "$250.5", "", "$300"}));
@@ -320,15 +321,15 @@ TEST(RowTableCell, RollupSkipsSubtreesWhoseFormatsDisagree) {
                                   a_cost + R"(, "children": [
                 {"name": "A1", "cost": "$5"}, {"name": "A2", "cost": "€7"}]},
               {"name": "B", "cost": "$2"}]}]})");
-        std::vector<Row> rows = _prepare_rows(config, 0);
+        std::vector<Row> rows = testing::rows_for(config, 0);
         ColumnRecord cost = make_column("cost");
         cost.rollup = RollupKind::sum;
         cost.display_factor = 2;
         std::string raw = Json::parse(a_cost).is_string() ? "$1,000" : "1234.5";
         EXPECT_EQ(column_cells(rows, cost),
                   (std::vector<std::string>{"$24", raw, "$10", "€14", "$4"}));
-        EXPECT_FALSE(_task_rollup_value(*rows[1].task, "cost"));
-        auto p = _task_rollup_value(*rows[0].task, "cost");
+        EXPECT_FALSE(_task_rollup_value(*rows[1].task, *rows[1].schedule, "cost"));
+        auto p = _task_rollup_value(*rows[0].task, *rows[0].schedule, "cost");
         ASSERT_TRUE(p);
         EXPECT_EQ(p->amount, support::Decimal(12));
         EXPECT_EQ(p->spec.prefix, "$");
@@ -339,19 +340,20 @@ TEST(RowTableCell, TextColumnsHaveNoColumnValue) {
     ChartConfig config = plan(R"({"tasks": [{"name": "42", "description": "7",
         "offset": "3", "task": "9", "cost": "5"}]})");
     const Task& task = config.tasks[0];
+    const Schedule& schedule = testing::schedule_of(config);
     for (const char* field : {"task", "name", "description", "offset"}) {
         ColumnRecord record = make_column(field);
         record.rollup = RollupKind::sum;
         record.total = true;
-        EXPECT_FALSE(_task_table_numeric_value(task, record)) << field;
+        EXPECT_FALSE(_task_table_numeric_value(task, schedule, record)) << field;
     }
-    EXPECT_TRUE(_task_table_numeric_value(task, make_column("cost")));
+    EXPECT_TRUE(_task_table_numeric_value(task, schedule, make_column("cost")));
 }
 
 TEST(TableCellFont, BoldInTheLabelCellsOfRowsWithABoldLabel) {
     ChartConfig config = plan(R"({"style": {"bold_tasks": true}, "tasks": [
         {"name": "Top", "children": [{"name": "Plain"}, {"name": "Marked", "bold": true}]}]})");
-    std::vector<Row> rows = _prepare_rows(config, 0);
+    std::vector<Row> rows = testing::rows_for(config, 0);
     const std::vector<std::pair<std::string, std::vector<bool>>> cases = {
         {"task", {true, false, true}},          {"name", {true, false, true}},
         {"description", {false, false, false}}, {"cost", {false, false, false}},

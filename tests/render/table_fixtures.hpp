@@ -41,12 +41,17 @@ inline std::vector<std::string> column_cells(const std::vector<detail::Row>& row
 struct ComparePair {
     ChartConfig planned;
     ChartConfig actual;
+    Schedule planned_schedule;
+    Schedule actual_schedule;
     std::vector<detail::CompareRow> rows;
 
     ComparePair(const std::string& p, const std::string& a, int depth = 0)
         : planned(plan(p)),
           actual(plan(a)),
-          rows(detail::_prepare_compare_rows(planned, actual, depth)) {}
+          planned_schedule(schedule_plan(planned)),
+          actual_schedule(schedule_plan(actual)),
+          rows(detail::_prepare_compare_rows(planned, planned_schedule, actual, actual_schedule,
+                                             depth)) {}
     ComparePair(const ComparePair&) = delete;
 
     // The compare-table cells of one column, row by row.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "render/rows.hpp"
 #include "render/text.hpp"
 
@@ -180,7 +181,7 @@ TEST(MeasureTableColumnWidths, WidestTextPlusPadding) {
     ChartConfig config = plan(R"({"tasks": [
         {"name": "A fairly long top-level task name", "cost": 1,
          "children": [{"name": "A fairly long top-level task name", "cost": 2}]}]})");
-    std::vector<Row> rows = _prepare_rows(config, 0);
+    std::vector<Row> rows = testing::rows_for(config, 0);
     Style style;
     style.table_columns = Json::parse(R"(["name",
         {"field": "cost", "title": "A rather wide title for costs", "total": true},
@@ -246,7 +247,7 @@ std::vector<ColumnRecord> two_columns() {
 
 TEST(WrapTableRows, RowUnitsAndTotal) {
     ChartConfig config = plan(R"({"tasks": ["r1", "r2", "r3"]})");
-    std::vector<Row> rows = _prepare_rows(config, 0);
+    std::vector<Row> rows = testing::rows_for(config, 0);
     Style style;
     std::vector<ColumnRecord> columns = two_columns();
     std::vector<double> widths = {5.0, 5.0};
@@ -280,7 +281,7 @@ TEST(WrapTableRows, RowUnitsAndTotal) {
 TEST(WrapTableRows, WrapsToTheColumnInTheCellsFont) {
     ChartConfig config = plan(R"({"tasks": [{"name": "Total amount", "children": [
         {"name": "Total amount"}]}]})");
-    std::vector<Row> rows = _prepare_rows(config, 0);
+    std::vector<Row> rows = testing::rows_for(config, 0);
     Style style;
     double padding = table_metrics(style).column_padding;
     std::vector<ColumnRecord> columns = {make_column("name"), make_column("x")};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "plot/figure.hpp"
 #include "plot/png_file.hpp"
 #include "plot/test_files.hpp"
@@ -62,7 +63,7 @@ std::vector<std::string> numbers_of(const std::vector<Row>& rows) {
 TEST(FilterRowsForTable, FlagsAndMessages) {
     using Numbers = std::vector<std::string>;
     ChartConfig mixed = plan(MILESTONE_PLAN);
-    std::vector<Row> rows = _prepare_rows(mixed, 0);
+    std::vector<Row> rows = testing::rows_for(mixed, 0);
     EXPECT_EQ(numbers_of(_filter_rows_for_table(rows, false, false)),
               (Numbers{"1", "1.1", "1.2", "2", "3"}));
     std::vector<Row> milestones = _filter_rows_for_table(rows, true, false);
@@ -75,7 +76,7 @@ TEST(FilterRowsForTable, FlagsAndMessages) {
                  "Cannot use milestones_only and no_milestones together.");
 
     ChartConfig plain = plan(R"({"tasks": ["a", "b"]})");
-    std::vector<Row> plain_rows = _prepare_rows(plain, 0);
+    std::vector<Row> plain_rows = testing::rows_for(plain, 0);
     expect_error([&] { _filter_rows_for_table(plain_rows, true, false); },
                  "No milestones to render.");
     expect_error([&] { _filter_rows_for_table(plain_rows, true, true); },
@@ -83,7 +84,7 @@ TEST(FilterRowsForTable, FlagsAndMessages) {
 
     ChartConfig only =
         plan(R"({"tasks": [{"name": "m", "milestone": true, "date": "2024-01-01"}]})");
-    std::vector<Row> only_rows = _prepare_rows(only, 0);
+    std::vector<Row> only_rows = testing::rows_for(only, 0);
     expect_error([&] { _filter_rows_for_table(only_rows, false, true); },
                  "No non-milestone tasks to render.");
 }
@@ -237,7 +238,7 @@ Built build(const std::string& plan_json, const std::string& style_patch = "{}",
     Json patched = Json::parse(plan_json);
     patched["style"].merge_patch(Json::parse(style_patch));
     Built b{parse_chart(patched), {}, {}};
-    b.rows = _filter_rows_for_table(_prepare_rows(b.config, 0), milestones_only, false);
+    b.rows = _filter_rows_for_table(testing::rows_for(b.config, 0), milestones_only, false);
     b.figure = build_table_figure(b.rows, b.config);
     return b;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "plan_helpers.hpp"
 #include "plot/layout.hpp"
 #include "render/chart.hpp"
 #include "render/compare_chart.hpp"
@@ -130,7 +131,7 @@ struct Ranges {
 };
 Ranges ranges_of(const std::string& json, int render_depth = 0) {
     ChartConfig config = plan(json);
-    std::vector<Row> rows = _prepare_rows(config, render_depth);
+    std::vector<Row> rows = testing::rows_for(config, render_depth);
     DateRange data = _compute_date_range(rows, config);
     TimeScale scale = time_scale(data, config.style, 12.0);
     return {data, {scale.start, scale.end}};
@@ -462,7 +463,7 @@ TEST(AutoTicks, UnitByPaddedSpanAndPaneWidth) {
                  R"("}]})");
         plot::Figure figure = build_chart_figure(config, {});
         const plot::Pane& pane = figure.panes.at(1);
-        DateRange data = _compute_date_range(_prepare_rows(config, 0), config);
+        DateRange data = _compute_date_range(testing::rows_for(config, 0), config);
         TimeScale scale = time_scale(data, config.style, bar_width_in(figure));
         EXPECT_EQ(scale.units.major, c.major);
         EXPECT_EQ(scale.units.minor, c.minor);

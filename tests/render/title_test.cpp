@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plan_helpers.hpp"
 #include "plot/figure.hpp"
 #include "quorvane/quorvane.hpp"
 #include "render/burn_chart.hpp"
@@ -121,7 +122,7 @@ TEST(FitTitle, WordsWiderThanTheWidthBreakBetweenCharacters) {
 TEST(ChartTitle, ExamplePlanDrawsAsBefore) {
     ChartConfig config = load_chart(std::string(QUORVANE_EXAMPLES) + "/plan.json");
     plot::Figure f = build_chart_figure(config, ChartOptions{});
-    std::size_t n = _prepare_rows(config, 0).size();
+    std::size_t n = testing::rows_for(config, 0).size();
     double height = static_cast<double>(n) * 0.3 + 0.9 + 0.25;  // rows of the default 0.3 in
     EXPECT_DOUBLE_EQ(f.height, height);
     EXPECT_DOUBLE_EQ(f.panes[0].bottom + f.panes[0].height, 1 - 0.9 / height);
@@ -193,7 +194,7 @@ TEST(TableTitle, GapOverTheTableStaysThatOfTenRows) {
         std::string style = R"({"width": 8, "font_size": )" + std::to_string(font_size) + "}";
         auto built = [&](int n, const std::string& title) {
             ChartConfig config = plan_with(title, n, style);
-            return build_table_figure(_prepare_rows(config, 0), config);
+            return build_table_figure(testing::rows_for(config, 0), config);
         };
         // Ten one-line rows and the footer-less default columns: 1.3 + 10 x 1.6 line units.
         plot::Figure ten = built(10, "Plan");
@@ -220,7 +221,7 @@ TEST(TableTitle, CompareTableKeepsTheGap) {
     auto gap_of = [](int n) {
         ChartConfig planned = plan_with("Plan", n);
         ChartConfig actual = plan_with("Plan", n);
-        std::vector<CompareRow> rows = _prepare_compare_rows(planned, actual, 0);
+        std::vector<CompareRow> rows = testing::compare_rows_for(planned, actual, 0);
         return task_table_gap(build_compare_table_figure(rows, planned, actual));
     };
     EXPECT_NEAR(gap_of(300), gap_of(10), 1e-9);

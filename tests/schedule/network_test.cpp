@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "errors.hpp"
+#include "parser/planning_keys.hpp"
 #include "plan_helpers.hpp"
 #include "quorvane/quorvane.hpp"
 #include "support/calendar.hpp"
@@ -25,8 +26,20 @@ WorkCalendar office() {
                         {Holiday{ymd(2025, 1, 1), ymd(2025, 1, 2), "New Year"}});
 }
 
+// A plan read from JSON and given `calendar`, whatever calendar it names.
+ChartConfig read_plan(const Json& json, const WorkCalendar& calendar) {
+    ChartConfig config = parse_chart(json);
+    config.calendar = WorkingCalendar{calendar.workdays(), calendar.holidays()};
+    return config;
+}
+
 ChartConfig read(const std::string& json, const WorkCalendar& calendar = office()) {
-    return detail::_parse_chart(support::parse_json_text(json), calendar);
+    return read_plan(support::parse_json_text(json), calendar);
+}
+
+// A task's derived facts, its plan scheduled anew.
+const ScheduledTask& D(const ChartConfig& config, const Task& task) {
+    return quorvane::testing::dates_of(config, task);
 }
 
 std::string iso(const std::optional<Date>& d) {
@@ -48,12 +61,12 @@ const Task* named(const ChartConfig& config, const std::string& name) {
 
 // "start end | late start late finish | total free critical" of one task.
 std::string row(const ChartConfig& config, const std::string& name) {
-    const Task& t = *named(config, name);
+    const ScheduledTask& t = D(config, *named(config, name));
     const TaskAnalysis& a = t.analysis;
     auto number = [](const std::optional<long>& n) { return n ? std::to_string(*n) : "-"; };
-    return iso(t.effective_start()) + " " + iso(t.effective_end()) + " | " + iso(a.late_start) +
-           " " + iso(a.late_finish) + " | " + number(a.total_float) + " " + number(a.free_float) +
-           " " + (a.critical ? "critical" : "-");
+    return iso(t.effective_start) + " " + iso(t.effective_end) + " | " + iso(a.late_start) + " " +
+           iso(a.late_finish) + " | " + number(a.total_float) + " " + number(a.free_float) + " " +
+           (a.critical ? "critical" : "-");
 }
 
 const char* const WORKED_EXAMPLE = R"({"tasks": [
@@ -71,7 +84,7 @@ TEST(Network, WorkedExample) {
     EXPECT_EQ(row(config, "D"), "2025-01-06 2025-01-07 | 2025-01-06 2025-01-07 | 0 0 critical");
     EXPECT_EQ(row(config, "M"), "2025-01-07 2025-01-07 | 2025-01-07 2025-01-07 | 0 0 critical");
     // The analysis' early dates are the scheduled ones.
-    const Task& c = *named(config, "C");
+    const ScheduledTask& c = D(config, *named(config, "C"));
     EXPECT_EQ(iso(c.analysis.early_start), "2024-12-31");
     EXPECT_EQ(iso(c.analysis.early_finish), "2025-01-05");
     // The keys stay in the fields as read.
@@ -115,7 +128,7 @@ TEST(Network, EachLinkKindWithLagsInDaysAndWorkingDays) {
                            c.duration + R"(", "after": [{"task": "p", "type": ")" + c.type +
                            R"(", "lag": ")" + c.lag + R"("}]}]})";
         ChartConfig config = read(json);
-        const Task& s = config.tasks[1];
+        const ScheduledTask& s = D(config, config.tasks[1]);
         std::string label = std::string(c.type) + " " + c.lag + " " + c.duration;
         EXPECT_EQ(iso(s.start), c.start) << label;
         EXPECT_EQ(iso(s.end), c.end) << label;
@@ -138,12 +151,12 @@ TEST(Network, LagsReadAsSignedDurations) {
         {"-1 Workday", DurationUnit::workdays, -1},
     };
     for (const Case& c : cases) {
-        Duration d = read_lag(c.lag);
+        Duration d = detail::read_lag(c.lag);
         EXPECT_EQ(d.unit, c.unit) << c.lag.dump();
         EXPECT_EQ(d.count, c.count) << c.lag.dump();
     }
     for (Json bad : {Json("--2d"), Json("2x"), Json(1.5), Json(true), Json("+")})
-        EXPECT_THROW(read_lag(bad), Error) << bad.dump();
+        EXPECT_THROW(detail::read_lag(bad), Error) << bad.dump();
 }
 
 TEST(Network, MilestonesKeepTheLinkDateOthersMoveToAWorkingDay) {
@@ -153,10 +166,10 @@ TEST(Network, MilestonesKeepTheLinkDateOthersMoveToAWorkingDay) {
         {"name": "M", "milestone": true, "after": ["a"]},
         {"name": "N", "after": ["a"], "duration": "1d"},
         {"name": "L", "milestone": true, "after": [{"task": "a", "lag": "1d"}]}]})");
-    EXPECT_EQ(iso(config.tasks[0].end), "2025-01-11");
-    EXPECT_EQ(iso(config.tasks[1].milestone_day()), "2025-01-11");
-    EXPECT_EQ(iso(config.tasks[2].start), "2025-01-13");
-    EXPECT_EQ(iso(config.tasks[3].milestone_day()), "2025-01-12");
+    EXPECT_EQ(iso(D(config, config.tasks[0]).end), "2025-01-11");
+    EXPECT_EQ(iso(D(config, config.tasks[1]).milestone_day()), "2025-01-11");
+    EXPECT_EQ(iso(D(config, config.tasks[2]).start), "2025-01-13");
+    EXPECT_EQ(iso(D(config, config.tasks[3]).milestone_day()), "2025-01-12");
 }
 
 TEST(Network, DeadlineGivesNegativeFloat) {
@@ -189,16 +202,17 @@ TEST(Network, ParentsPassTheirLinksToDescendantsWithADuration) {
             {"name": "P2", "start": "2025-01-02", "end": "2025-01-03"},
             {"name": "P3"}]},
         {"name": "Y", "after": [{"task": "p", "lag": "1d"}], "duration": "1d"}]})");
-    EXPECT_EQ(iso(named(config, "Q1")->start), "2025-01-10");
-    EXPECT_EQ(iso(named(config, "Q1")->end), "2025-01-14");
-    EXPECT_EQ(iso(named(config, "P1")->start), "2025-01-10");  // the parent's link as well
-    EXPECT_EQ(iso(named(config, "P2")->start), "2025-01-02");
-    EXPECT_FALSE(named(config, "P3")->start);
-    const Task& p = *named(config, "P");
+    EXPECT_EQ(iso(D(config, *named(config, "Q1")).start), "2025-01-10");
+    EXPECT_EQ(iso(D(config, *named(config, "Q1")).end), "2025-01-14");
+    EXPECT_EQ(iso(D(config, *named(config, "P1")).start),
+              "2025-01-10");  // the parent's link as well
+    EXPECT_EQ(iso(D(config, *named(config, "P2")).start), "2025-01-02");
+    EXPECT_FALSE(D(config, *named(config, "P3")).start);
+    const ScheduledTask& p = D(config, *named(config, "P"));
     EXPECT_FALSE(p.start);  // its dates come from its children
-    EXPECT_EQ(iso(p.effective_start()), "2025-01-02");
-    EXPECT_EQ(iso(p.effective_end()), "2025-01-14");
-    EXPECT_EQ(iso(named(config, "Y")->start), "2025-01-15");
+    EXPECT_EQ(iso(p.effective_start), "2025-01-02");
+    EXPECT_EQ(iso(p.effective_end), "2025-01-14");
+    EXPECT_EQ(iso(D(config, *named(config, "Y")).start), "2025-01-15");
     // The parent's successor bounds its children: Y needs P done by the 14th.
     EXPECT_EQ(row(config, "Q1"), "2025-01-10 2025-01-14 | 2025-01-10 2025-01-14 | 0 0 critical");
     // A parent dated by its children has their least float.
@@ -214,8 +228,8 @@ TEST(Network, NotBeforeBesideAfterIsOneMoreFinishToStartLink) {
         {"name": "D", "not_before": "b", "duration": "1d"}]})");
     // C is linked: B ends on Saturday 11th, so C starts on Monday. D keeps not_before's
     // rule: its predecessor's end, as it is.
-    EXPECT_EQ(iso(config.tasks[2].start), "2025-01-13");
-    EXPECT_EQ(iso(config.tasks[3].start), "2025-01-11");
+    EXPECT_EQ(iso(D(config, config.tasks[2]).start), "2025-01-13");
+    EXPECT_EQ(iso(D(config, config.tasks[3]).start), "2025-01-11");
     ASSERT_EQ(config.tasks[2].links.size(), 2u);
     EXPECT_TRUE(config.tasks[2].links[1].from_not_before);
 }
@@ -263,7 +277,7 @@ TEST(Network, FailuresNameTheTaskAndTheKey) {
     };
     for (const Case& c : cases) {
         std::string message =
-            error_of([&] { read(std::string(R"({"tasks": [)") + c.tasks + "]}"); });
+            error_of([&] { schedule_plan(read(std::string(R"({"tasks": [)") + c.tasks + "]}")); });
         EXPECT_EQ(message, c.message);
     }
 }
@@ -274,9 +288,9 @@ TEST(Network, LateDatesBeforeTheFirstYearLeaveThePlanReadableWithoutAnalysis) {
         {"id": "a", "name": "A", "start": "0001-01-01", "end": "0001-12-31"},
         {"id": "b", "name": "B", "not_before": "a", "start": "0001-01-01", "end": "0001-12-31"},
         {"name": "C", "not_before": "b", "start": "0001-01-01", "end": "0001-12-31"}]})");
-    EXPECT_EQ(iso(config.tasks[2].start), "0001-01-01");
+    EXPECT_EQ(iso(D(config, config.tasks[2]).start), "0001-01-01");
     for (const Task& t : config.tasks)
-        EXPECT_FALSE(t.analysis.total_float) << t.name;
+        EXPECT_FALSE(D(config, t).analysis.total_float) << t.name;
 }
 
 // ---- Random networks against a slow scheduler that relaxes every link until nothing moves.
@@ -469,14 +483,15 @@ TEST(Network, RandomNetworksAgreeWithRelaxationOverEveryLink) {
             tasks.push_back(t);
         }
         Json plan = {{"tasks", tasks}};
-        ChartConfig config = detail::_parse_chart(plan, cal);
+        ChartConfig config = read_plan(plan, cal);
+        Schedule schedule = schedule_plan(config);
         Slow slow = relax(specs, cal);
         for (int k = 0; k < n; ++k) {
             int i = listing[k];
-            const Task& t = config.tasks[k];
-            std::string label = "round " + std::to_string(round) + " task " + t.name;
-            ASSERT_EQ(iso(t.effective_start()), iso(slow.es[i])) << label << plan.dump();
-            ASSERT_EQ(iso(t.effective_end()), iso(slow.ef[i])) << label << plan.dump();
+            const ScheduledTask& t = schedule.of(config.tasks[k]);
+            std::string label = "round " + std::to_string(round) + " task " + config.tasks[k].name;
+            ASSERT_EQ(iso(t.effective_start), iso(slow.es[i])) << label << plan.dump();
+            ASSERT_EQ(iso(t.effective_end), iso(slow.ef[i])) << label << plan.dump();
             ASSERT_EQ(iso(t.analysis.late_start), iso(slow.ls[i])) << label << plan.dump();
             ASSERT_EQ(iso(t.analysis.late_finish), iso(slow.lf[i])) << label << plan.dump();
             long total = cal.count_workdays(slow.es[i], slow.ls[i]);

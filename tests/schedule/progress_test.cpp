@@ -7,15 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "parser/planning_keys.hpp"
 #include "plan_helpers.hpp"
 #include "support/calendar.hpp"
 
 namespace quorvane::schedule {
 namespace {
 
+using detail::read_progress;
 using quorvane::testing::failure;
 using quorvane::testing::parse;
 using quorvane::testing::ymd;
+
+// The derived facts of a task of `config`, scheduled anew.
+const ScheduledTask& D(const ChartConfig& config, const Task& task) {
+    return quorvane::testing::dates_of(config, task);
+}
 
 const std::string WEEKDAYS = R"("calendar": {"workdays": ["mon", "tue", "wed", "thu", "fri"]})";
 
@@ -63,13 +70,13 @@ TEST(Progress, UnreadableProgressFailsWhatReadsIt) {
         R"(progress of task "A": "most" is not a number from 0 to 100 or a percentage such as "40%")";
     for (const Task* task : {&config.tasks[0], &config.tasks[0].children[0]}) {
         try {
-            progress_of(*task);
+            progress_of(D(config, *task));
             ADD_FAILURE() << task->name;
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), message);
         }
     }
-    EXPECT_EQ(progress_of(config.tasks[0].children[1]), 10.0);
+    EXPECT_EQ(progress_of(D(config, config.tasks[0].children[1])), 10.0);
     EXPECT_EQ(config.tasks[0].children[0].fields.at("progress"), "most");  // kept as read
 }
 
@@ -78,13 +85,15 @@ TEST(Progress, RollsUpByWorkingDays) {
     ChartConfig config = parse(R"({)" + WEEKDAYS + R"(, "tasks": [{"name": "P", "children": [
         {"name": "Short", "start": "2025-01-06", "duration": "10wd", "progress": 100},
         {"name": "Long", "start": "2025-01-06", "duration": "30wd", "progress": "0%"}]}]})");
+    const Schedule& schedule = quorvane::testing::schedule_of(config);
     const Task& parent = config.tasks[0];
-    EXPECT_EQ(parent.children[0].working_days, 10);
-    EXPECT_EQ(parent.children[1].working_days, 30);
-    ASSERT_TRUE(parent.status.progress);
-    EXPECT_DOUBLE_EQ(*parent.status.progress, 25);
-    EXPECT_TRUE(parent.status.rolled_up);
-    EXPECT_FALSE(parent.children[0].status.rolled_up);
+    EXPECT_EQ(schedule.of(parent.children[0]).working_days, 10);
+    EXPECT_EQ(schedule.of(parent.children[1]).working_days, 30);
+    const TaskStatus& status = schedule.of(parent).status;
+    ASSERT_TRUE(status.progress);
+    EXPECT_DOUBLE_EQ(*status.progress, 25);
+    EXPECT_TRUE(status.rolled_up);
+    EXPECT_FALSE(schedule.of(parent.children[0]).status.rolled_up);
 }
 
 TEST(Progress, RollUpRules) {
@@ -103,12 +112,13 @@ TEST(Progress, RollUpRules) {
         {"name": "Milestones weigh alike", "children": [
             {"name": "m1", "milestone": true, "date": "2025-01-06", "progress": 100},
             {"name": "m2", "milestone": true, "date": "2025-01-07"}]}]})");
-    auto progress = [&](std::size_t i) { return config.tasks[i].status.progress; };
+    const Schedule& schedule = quorvane::testing::schedule_of(config);
+    auto progress = [&](std::size_t i) { return schedule.of(config.tasks[i]).status.progress; };
     EXPECT_EQ(progress(0), 5.0);
-    EXPECT_FALSE(config.tasks[0].status.rolled_up);
+    EXPECT_FALSE(schedule.of(config.tasks[0]).status.rolled_up);
     EXPECT_EQ(progress(1), 30.0);
     EXPECT_EQ(progress(2), 25.0);
-    EXPECT_EQ(config.tasks[2].children[0].status.progress, 50.0);
+    EXPECT_EQ(schedule.of(config.tasks[2].children[0]).status.progress, 50.0);
     EXPECT_EQ(progress(3), std::nullopt);
     EXPECT_EQ(progress(4), 50.0);
 }
@@ -132,16 +142,16 @@ TEST(Progress, FinishIsTheLastWorkingDay) {
             {"name": "x", "start": "2025-01-06", "end": "2025-01-07"},
             {"name": "y", "start": "2025-01-06", "end": "2025-01-20"}]}]})");
     // Thursday, Friday, Monday: stored end Tuesday the 14th, finish Monday the 13th.
-    EXPECT_EQ(config.tasks[0].end, ymd(2025, 1, 14));
-    EXPECT_EQ(config.tasks[0].status.finish, ymd(2025, 1, 13));
-    EXPECT_EQ(config.tasks[1].status.finish, ymd(2025, 1, 10));  // Friday, not Sunday
-    EXPECT_EQ(config.tasks[2].status.finish, ymd(2025, 1, 12));  // keeps its last day
-    EXPECT_EQ(config.tasks[3].status.finish, ymd(2025, 1, 11));
-    EXPECT_EQ(config.tasks[4].status.finish, ymd(2025, 1, 17));
+    EXPECT_EQ(D(config, config.tasks[0]).end, ymd(2025, 1, 14));
+    EXPECT_EQ(D(config, config.tasks[0]).status.finish, ymd(2025, 1, 13));
+    EXPECT_EQ(D(config, config.tasks[1]).status.finish, ymd(2025, 1, 10));  // Friday, not Sunday
+    EXPECT_EQ(D(config, config.tasks[2]).status.finish, ymd(2025, 1, 12));  // keeps its last day
+    EXPECT_EQ(D(config, config.tasks[3]).status.finish, ymd(2025, 1, 11));
+    EXPECT_EQ(D(config, config.tasks[4]).status.finish, ymd(2025, 1, 17));
     // Without a calendar every day works: the day before the end.
     ChartConfig plain =
         parse(R"({"tasks": [{"name": "A", "start": "2025-01-08", "end": "2025-01-13"}]})");
-    EXPECT_EQ(plain.tasks[0].status.finish, ymd(2025, 1, 12));
+    EXPECT_EQ(D(plain, plain.tasks[0]).status.finish, ymd(2025, 1, 12));
 }
 
 TEST(Progress, ExpectedProgressAtTheStatusDate) {
@@ -152,17 +162,15 @@ TEST(Progress, ExpectedProgressAtTheStatusDate) {
         {"name": "Ahead", "start": "2025-01-06", "duration": "10wd", "progress": 80}]})");
     const auto& t = config.tasks;
     EXPECT_EQ(config.status_date, ymd(2025, 1, 13));
-    EXPECT_EQ(t[0].status.expected_progress, 50.0);
-    EXPECT_DOUBLE_EQ(*t[0].status.behind_days, 3);
-    EXPECT_EQ(t[1].status.expected_progress, 0.0);
-    EXPECT_EQ(t[2].status.expected_progress, 100.0);
-    EXPECT_DOUBLE_EQ(*t[2].status.behind_days, 0);
-    EXPECT_DOUBLE_EQ(*t[3].status.behind_days, -3);
-    EXPECT_EQ(parse(R"({"tasks": [{"name": "A", "start": "2025-01-06", "end": "2025-01-09",
-        "progress": 1}]})")
-                  .tasks[0]
-                  .status.expected_progress,
-              std::nullopt);
+    EXPECT_EQ(D(config, t[0]).status.expected_progress, 50.0);
+    EXPECT_DOUBLE_EQ(*D(config, t[0]).status.behind_days, 3);
+    EXPECT_EQ(D(config, t[1]).status.expected_progress, 0.0);
+    EXPECT_EQ(D(config, t[2]).status.expected_progress, 100.0);
+    EXPECT_DOUBLE_EQ(*D(config, t[2]).status.behind_days, 0);
+    EXPECT_DOUBLE_EQ(*D(config, t[3]).status.behind_days, -3);
+    ChartConfig undated = parse(R"({"tasks": [{"name": "A", "start": "2025-01-06",
+        "end": "2025-01-09", "progress": 1}]})");
+    EXPECT_EQ(D(undated, undated.tasks[0]).status.expected_progress, std::nullopt);
 }
 
 TEST(Progress, StatusDateForms) {

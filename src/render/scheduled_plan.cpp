@@ -1,0 +1,40 @@
+// Reading and scheduling in one step, for the command and --check.
+#include "parser/parser.hpp"
+#include "quorvane/quorvane.hpp"
+#include "support/file_output.hpp"
+#include "support/json.hpp"
+
+namespace quorvane {
+namespace {
+
+// `consumed` as for detail::_parse_chart.
+std::unique_ptr<ScheduledPlan> read_and_schedule(const Json& data, const std::string& base_folder,
+                                                 Json* consumed) {
+    auto result = std::make_unique<ScheduledPlan>();
+    Schedule schedule;
+    // The schedule points at the tasks, which keep their place when the plan moves into
+    // the result: a vector hands over its elements.
+    result->plan = support::as_reading([&] {
+        return detail::_parse_chart(data, base_folder, consumed, [&](const ChartConfig& plan) {
+            schedule = schedule_plan(plan);
+        });
+    });
+    result->schedule = std::move(schedule);
+    return result;
+}
+
+}  // namespace
+
+std::unique_ptr<ScheduledPlan> parse_scheduled_chart(const Json& data,
+                                                     const std::string& base_folder) {
+    return read_and_schedule(data, base_folder, nullptr);
+}
+
+std::unique_ptr<ScheduledPlan> load_scheduled_chart(const std::string& path) {
+    return support::as_reading([&] {
+        Json json = support::parse_json_text(support::read_file(path));
+        return read_and_schedule(json, support::parent_folder(path), &json);
+    });
+}
+
+}  // namespace quorvane
