@@ -92,6 +92,8 @@ struct Task {
     GivenDates given{};
 
     bool is_parent() const { return !children.empty(); }
+    // A duration was given (readable or not); a plan built in code sets `duration` alone.
+    bool has_duration() const { return duration.has_value() || !duration_problem.empty(); }
 };
 
 // The visual settings. Every field holds the JSON value the description gave, unconverted;

@@ -83,7 +83,7 @@ struct ScheduledTask {
     std::optional<Date> milestone_day() const { return milestone_date ? milestone_date : start; }
     // A duration that was given but could not be applied (no start to count it from).
     bool duration_pending(const Task& task) const {
-        return task.duration_spec.has_value() && !applied_duration;
+        return task.has_duration() && !applied_duration;
     }
 };
 

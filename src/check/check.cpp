@@ -503,10 +503,10 @@ class Checker {
         const ScheduledTask& dates = dates_of(site);
         bool pending = dates.duration_pending(task);
         if (pending && !dates.start) {
-            add(where_of(site),
-                "duration " + json_text(*task.duration_spec) + " without a start: it draws no bar");
+            add(where_of(site), "duration " + json_text(task.duration_spec.value_or("")) +
+                                    " without a start: it draws no bar");
         } else if (pending && dates.end && task.given.end) {
-            add(where_of(site), "duration " + json_text(*task.duration_spec) +
+            add(where_of(site), "duration " + json_text(task.duration_spec.value_or("")) +
                                     " is ignored: the task has both start and end");
         } else if (!dates.start && !dates.end) {
             add(where_of(site), "no start, end or duration: it draws no bar");

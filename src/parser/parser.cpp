@@ -146,7 +146,7 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth, Js
     }
     // A duration counted from a given start is needed by every output: it fails here, in
     // the order of the file, like a date that cannot be read.
-    if (task.start && task.duration_spec && !task.end && !task.duration)
+    if (task.start && task.has_duration() && !task.end && !task.duration)
         throw Error(task.duration_problem);
     if (const Json* v = given(data, "after"))
         task.links = read_links(*v, task.name);

@@ -52,7 +52,7 @@ void given_dates(PlanState& state) {
         d.start = task.start;
         d.end = task.end;
         d.milestone_date = task.milestone_date;
-        if (task.start && task.duration_spec && !task.end) {
+        if (task.start && task.has_duration() && !task.end) {
             d.end = shift(*task.start, state.duration_of(i), state.calendar);
             d.applied_duration = task.duration;
         }

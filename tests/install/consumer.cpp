@@ -1,4 +1,5 @@
-// A program outside the project: builds a plan in code and draws it with the installed library.
+// A program outside the project: builds a plan in code, schedules it and draws it with the
+// installed library.
 #include <quorvane/check.hpp>
 #include <quorvane/quorvane.hpp>
 
@@ -11,16 +12,40 @@ int main(int argc, char** argv) {
         return 2;
     }
     using namespace std::chrono;
+    using quorvane::Duration;
+    using quorvane::DurationUnit;
+    using quorvane::Link;
+    using quorvane::LinkType;
     quorvane::ChartConfig plan;
     plan.title = "Built in code";
-    quorvane::Task design{.name = "Design"};
-    design.start = 2025y / March / 3;
-    design.end = 2025y / March / 21;
+    // Monday to Friday; Easter Monday off.
+    plan.calendar = quorvane::WorkingCalendar{
+        .workdays = {true, true, true, true, true, false, false},
+        .holidays = {{2025y / April / 21, 2025y / April / 22, "Easter Monday"}}};
+    quorvane::Task design{.name = "Design", .id = "design"};
+    design.start = 2025y / April / 7;
+    design.duration = Duration{DurationUnit::workdays, 10};
+    quorvane::Task docs{.name = "Docs", .id = "docs"};
+    docs.duration = Duration{DurationUnit::workdays, 3};
+    docs.links = {Link{.task = "design", .type = LinkType::start_start}};
+    quorvane::Task build{.name = "Build", .id = "build"};
+    build.duration = Duration{DurationUnit::workdays, 5};
+    build.links = {Link{.task = "design", .lag = Duration{DurationUnit::workdays, 1}}};
     quorvane::Task launch{.name = "Launch", .milestone = true};
-    launch.milestone_date = 2025y / April / 1;
-    plan.tasks = {design, launch};
+    launch.links = {Link{.task = "build"}, Link{.task = "docs"}};
+    plan.tasks = {design, docs, build, launch};
     try {
-        quorvane::render_chart(plan, argv[1], {.dpi = 72});
+        quorvane::Schedule schedule = quorvane::schedule_plan(plan);
+        std::cout << "critical:";
+        for (const quorvane::Task& task : plan.tasks) {
+            if (schedule.of(task).analysis.critical)
+                std::cout << ' ' << task.name;
+        }
+        const quorvane::ScheduledTask& end = schedule.of(plan.tasks.back());
+        std::cout << "; launch " << static_cast<int>(end.milestone_day()->year()) << '-'
+                  << static_cast<unsigned>(end.milestone_day()->month()) << '-'
+                  << static_cast<unsigned>(end.milestone_day()->day()) << '\n';
+        quorvane::render_chart(plan, schedule, argv[1], {.dpi = 72});
     } catch (const quorvane::Error& e) {
         std::cerr << "error: " << e.what() << '\n';
         return 1;

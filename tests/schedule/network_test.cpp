@@ -501,5 +501,43 @@ TEST(Network, RandomNetworksAgreeWithRelaxationOverEveryLink) {
     }
 }
 
+// A plan built in code is scheduled as a plan read from a file: typed durations and links,
+// the working calendar, floats and the critical path.
+TEST(Network, PlanBuiltInCode) {
+    ChartConfig plan;
+    plan.calendar = WorkingCalendar{.workdays = {true, true, true, true, true, false, false},
+                                    .holidays = {{ymd(2025, 4, 21), ymd(2025, 4, 22), "Easter"}}};
+    Task design{.name = "Design", .id = "design"};
+    design.start = ymd(2025, 4, 7);
+    design.duration = Duration{DurationUnit::workdays, 10};
+    Task docs{.name = "Docs", .id = "docs"};
+    docs.duration = Duration{DurationUnit::workdays, 3};
+    docs.links = {Link{.task = "design", .type = LinkType::start_start}};
+    Task build{.name = "Build", .id = "build"};
+    build.duration = Duration{DurationUnit::workdays, 5};
+    build.links = {Link{.task = "design", .lag = Duration{DurationUnit::workdays, 1}}};
+    Task launch{.name = "Launch", .milestone = true};
+    launch.links = {Link{.task = "build"}, Link{.task = "docs"}};
+    plan.tasks = {design, docs, build, launch};
+
+    Schedule schedule = schedule_plan(plan);
+    auto line = [&](std::size_t i) {
+        const ScheduledTask& t = schedule.of(plan.tasks[i]);
+        return iso(t.effective_start) + " " + iso(t.effective_end) + " " +
+               std::to_string(t.analysis.total_float.value_or(-99)) +
+               (t.analysis.critical ? " critical" : "");
+    };
+    EXPECT_EQ(line(0), "2025-04-07 2025-04-19 0 critical");
+    EXPECT_EQ(line(1), "2025-04-07 2025-04-10 13");
+    // A day's lag from Saturday the 19th passes Easter Monday.
+    EXPECT_EQ(line(2), "2025-04-23 2025-04-30 0 critical");
+    EXPECT_EQ(line(3), "2025-04-30 2025-04-30 0 critical");
+    EXPECT_EQ(schedule.of(plan.tasks[3]).links[0].slack, 0);
+    EXPECT_EQ(schedule.of(plan.tasks[3]).links[1].slack, 13);
+    // The plan itself is as it was built: nothing is written into it.
+    EXPECT_FALSE(plan.tasks[2].start);
+    EXPECT_FALSE(plan.tasks[3].milestone_date);
+}
+
 }  // namespace
 }  // namespace quorvane::schedule
