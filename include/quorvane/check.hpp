@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "quorvane/error.hpp"
 #include "quorvane/models.hpp"
 #include "quorvane/schedule.hpp"
 
@@ -59,6 +61,11 @@ std::vector<Finding> check_matching(const ChartConfig& planned, const Schedule& 
                                     const ChartConfig& actual, const Schedule& actual_schedule,
                                     const std::string& planned_name,
                                     std::uint64_t* steps = nullptr);
+
+// A failure to read a plan as a finding: where the reader placed it (a task's path and name,
+// an arrow, "top level") and, unless the message names it already, the key. Nothing for a
+// failure the reader could not place.
+std::optional<Finding> reading_finding(const Error& error);
 
 // "2 warnings", "1 warning", "no problems found".
 std::string summary(std::size_t findings);

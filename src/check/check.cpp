@@ -1201,6 +1201,22 @@ struct DateWalk {
 
 }  // namespace
 
+std::optional<Finding> reading_finding(const Error& error) {
+    if (!error.located())
+        return std::nullopt;
+    std::string where = error.where().empty() ? "top level" : error.where();
+    if (!error.task().empty())
+        where += " " + json_text(error.task());
+    std::string what = error.what();
+    const std::string& key = error.key();
+    // The planning keys' messages begin with their key: "after of task ...", "status_date: ...".
+    bool named = !key.empty() && what.starts_with(key) &&
+                 (what.size() == key.size() || what[key.size()] == ' ' || what[key.size()] == ':');
+    if (!key.empty() && !named)
+        what = key + ": " + what;
+    return Finding{std::move(where), std::move(what)};
+}
+
 std::vector<Finding> unreadable_dates(const Json& data) {
     if (!data.is_object())
         return {};

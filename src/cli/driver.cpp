@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <optional>
@@ -63,7 +64,7 @@ std::string out_of_memory(const std::string& what, const std::string& to_do) {
 // given, sees the path of a file that is there but does not read as a plan.
 template <class Read>
 auto read_plan(const std::string& path, const char* not_found, std::ostream& err, const Read& read,
-               const std::function<void(const std::string&)>& unread = {})
+               const std::function<void(const std::string&, const Error&)>& unread = {})
     -> std::optional<decltype(read(path))> {
     try {
         return read(path);
@@ -77,19 +78,29 @@ auto read_plan(const std::string& path, const char* not_found, std::ostream& err
             << support::one_line(e.what()) << '\n';
         const auto* error = dynamic_cast<const Error*>(&e);
         if (unread && error != nullptr && error->kind() == ErrorKind::reading)
-            unread(path);
+            unread(path, *error);
     }
     return std::nullopt;
 }
 
-// After a read that failed: every date of the file that does not read, where the read named
-// only the first. Nothing when there is none, or the file is no JSON.
-void list_unreadable_dates(const std::string& path, std::ostream& out) {
+// After a read that failed: where the failure stands, and every date of the file that does
+// not read, where the read named only the first. Nothing when neither is known, or the file is
+// no JSON.
+void list_unreadable(const std::string& path, const Error& failure, std::ostream& out) {
     std::vector<check::Finding> dates;
     try {
         dates = check::unreadable_dates(support::parse_json_text(support::read_file(path)));
     } catch (const std::exception&) {
         return;
+    }
+    // The failure leads, unless it is one of the dates.
+    if (auto placed = check::reading_finding(failure)) {
+        bool listed = std::any_of(dates.begin(), dates.end(), [&](const check::Finding& f) {
+            auto path = [](const std::string& where) { return where.substr(0, where.find(' ')); };
+            return path(f.where) == path(placed->where) && f.what == placed->what;
+        });
+        if (!listed)
+            dates.insert(dates.begin(), *placed);
     }
     if (dates.empty())
         return;
@@ -112,7 +123,7 @@ int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
         return read_plan(
             path, not_found, err,
             [&](const std::string& p) { return check::check_file(p, options); },
-            [&](const std::string& p) { list_unreadable_dates(p, out); });
+            [&](const std::string& p, const Error& e) { list_unreadable(p, e, out); });
     };
     auto plan = read(s.input, "input file not found: ");
     if (!plan)

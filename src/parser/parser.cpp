@@ -95,11 +95,39 @@ Style _parse_style(const Json& data) {
     return style;
 }
 
-Task _parse_task(const Json& data, const std::string& date_format, int depth, Json* consumed) {
+namespace {
+
+// Where a task stands in the description, written out only for a failure:
+// "tasks[2].children[0]".
+struct TaskPlace {
+    const TaskPlace* parent = nullptr;
+    std::size_t index = 0;
+
+    std::string path() const {
+        return (parent == nullptr ? std::string("tasks") : parent->path() + ".children") + "[" +
+               std::to_string(index) + "]";
+    }
+};
+
+// Places a failure at the key being read, unless one nearer to the value placed it already.
+template <class Read>
+auto at_key(const std::string& where, const std::string& task, const char* key, const Read& read)
+    -> decltype(read()) {
+    try {
+        return read();
+    } catch (Error& e) {
+        e.at(where, task, key);
+        throw;
+    }
+}
+
+Task read_task(const Json& data, const std::string& date_format, int depth, Json* consumed,
+               const TaskPlace& place) {
     // Parsed text is bounded by the JSON depth limit already; this guards values built in code.
     constexpr int MAX_TASK_DEPTH = 1000;
     if (depth > MAX_TASK_DEPTH) {
-        throw Error("tasks are nested deeper than " + std::to_string(MAX_TASK_DEPTH) + " levels");
+        throw Error("tasks are nested deeper than " + std::to_string(MAX_TASK_DEPTH) + " levels")
+            .at(place.path(), "", "");
     }
     Task task;
     if (data.is_string()) {
@@ -107,84 +135,111 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth, Js
         return task;
     }
     if (!data.is_object()) {
-        throw Error("a task must be a text or an object, not " + kind_name(data));
+        throw Error("a task must be a text or an object, not " + kind_name(data))
+            .at(place.path(), "", "");
     }
     const Json* name = member(data, "name");
     task.name = name != nullptr ? text_of(*name) : "Unnamed";
-    if (const Json* v = given(data, "description"))
-        task.description = support::text_form(*v);
-    if (const Json* v = given(data, "id"))
-        task.id = *v;
-    if (const Json* v = given(data, "color"))
-        task.color = *v;
-    if (const Json* v = given(data, "not_before"))
-        task.not_before = *v;
-    if (const Json* v = member(data, "milestone"))
-        task.milestone = support::truthy(*v);
-    if (const Json* v = member(data, "marker_size"))
-        task.marker_size = read_marker_size(*v);
-    if (const Json* v = given(data, "marker"))
-        task.marker = support::text_form(*v);
-    if (const Json* v = member(data, "bold"))
-        task.bold = support::truthy(*v);
-    if (const Json* v = given(data, "duration")) {
-        task.duration_spec = support::text_form(*v);
-        task.given.duration = task.duration_spec;
-        try {
-            task.duration = _parse_duration(Json(*task.duration_spec));
-        } catch (const Error& e) {
-            task.duration_problem = e.what();
+    // The key being read: a failure is placed there.
+    const char* key = "";
+    try {
+        if (const Json* v = given(data, "description"))
+            task.description = support::text_form(*v);
+        if (const Json* v = given(data, "id"))
+            task.id = *v;
+        if (const Json* v = given(data, "color"))
+            task.color = *v;
+        if (const Json* v = given(data, "not_before"))
+            task.not_before = *v;
+        if (const Json* v = member(data, "milestone"))
+            task.milestone = support::truthy(*v);
+        if (const Json* v = member(data, "marker_size")) {
+            key = "marker_size";
+            task.marker_size = read_marker_size(*v);
         }
-    }
-    if (const Json* v = member(data, "start")) {
-        task.start = _parse_date(*v, date_format);
-        task.given.start = true;
-    }
-    if (const Json* v = member(data, "end")) {
-        task.end = _parse_date(*v, date_format);
-        task.given.end = true;
-    }
-    // A duration counted from a given start is needed by every output: it fails here, in
-    // the order of the file, like a date that cannot be read.
-    if (task.start && task.has_duration() && !task.end && !task.duration)
-        throw Error(task.duration_problem);
-    if (const Json* v = given(data, "after"))
-        task.links = read_links(*v, task.name);
-    if (!task.not_before.is_null())
-        task.links.push_back(Link{.task = task.not_before, .from_not_before = true});
-    if (const Json* v = given(data, "deadline"))
-        task.deadline = read_deadline(*v, date_format, task.name);
-    if (const Json* v = given(data, "progress"))
-        task.progress = read_task_progress(*v, task.name, task.progress_error);
-    if (task.milestone) {
-        if (const Json* v = member(data, "date")) {
-            task.milestone_date = _parse_date(*v, date_format);
-            task.given.date = true;
-        } else if (task.start) {
-            task.milestone_date = task.start;
-        } else if (task.end) {
-            task.milestone_date = task.end;
+        if (const Json* v = given(data, "marker"))
+            task.marker = support::text_form(*v);
+        if (const Json* v = member(data, "bold"))
+            task.bold = support::truthy(*v);
+        if (const Json* v = given(data, "duration")) {
+            task.duration_spec = support::text_form(*v);
+            task.given.duration = task.duration_spec;
+            try {
+                task.duration = _parse_duration(Json(*task.duration_spec));
+            } catch (const Error& e) {
+                task.duration_problem = e.what();
+            }
         }
-    }
-    const Json& children = array_member(data, "children", "task ");
-    task.children.reserve(children.size());
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        Json* child = consumed != nullptr ? &(*consumed)["children"][i] : nullptr;
-        task.children.push_back(_parse_task(children[i], date_format, depth + 1, child));
+        if (const Json* v = member(data, "start")) {
+            key = "start";
+            task.start = _parse_date(*v, date_format);
+            task.given.start = true;
+        }
+        if (const Json* v = member(data, "end")) {
+            key = "end";
+            task.end = _parse_date(*v, date_format);
+            task.given.end = true;
+        }
+        // A duration counted from a given start is needed by every output: it fails here, in
+        // the order of the file, like a date that cannot be read.
+        if (task.start && task.has_duration() && !task.end && !task.duration) {
+            key = "duration";
+            throw Error(task.duration_problem);
+        }
+        if (const Json* v = given(data, "after")) {
+            key = "after";
+            task.links = read_links(*v, task.name);
+        }
+        if (!task.not_before.is_null())
+            task.links.push_back(Link{.task = task.not_before, .from_not_before = true});
+        if (const Json* v = given(data, "deadline")) {
+            key = "deadline";
+            task.deadline = read_deadline(*v, date_format, task.name);
+        }
+        if (const Json* v = given(data, "progress"))
+            task.progress = read_task_progress(*v, task.name, task.progress_error);
+        if (task.milestone) {
+            if (const Json* v = member(data, "date")) {
+                key = "date";
+                task.milestone_date = _parse_date(*v, date_format);
+                task.given.date = true;
+            } else if (task.start) {
+                task.milestone_date = task.start;
+            } else if (task.end) {
+                task.milestone_date = task.end;
+            }
+        }
+        key = "children";
+        const Json& children = array_member(data, "children", "task ");
+        task.children.reserve(children.size());
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            Json* child = consumed != nullptr ? &(*consumed)["children"][i] : nullptr;
+            task.children.push_back(
+                read_task(children[i], date_format, depth + 1, child, TaskPlace{&place, i}));
+        }
+    } catch (Error& e) {
+        e.at(place.path(), task.name, key);
+        throw;
     }
     // Keys of an object are unique: each is appended without a search.
     if (consumed != nullptr) {
-        for (auto& [key, value] : consumed->items()) {
-            if (!is_known_task_key(key))
-                support::append_member(task.fields, key, std::move(value));
+        for (auto& [field, value] : consumed->items()) {
+            if (!is_known_task_key(field))
+                support::append_member(task.fields, field, std::move(value));
         }
     } else {
-        for (const auto& [key, value] : data.items()) {
-            if (!is_known_task_key(key))
-                support::append_member(task.fields, key, value);
+        for (const auto& [field, value] : data.items()) {
+            if (!is_known_task_key(field))
+                support::append_member(task.fields, field, value);
         }
     }
     return task;
+}
+
+}  // namespace
+
+Task _parse_task(const Json& data, const std::string& date_format, int depth, Json* consumed) {
+    return read_task(data, date_format, depth, consumed, TaskPlace{});
 }
 
 ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json* consumed,
@@ -198,42 +253,54 @@ ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json*
         format = member(data, "date_format");
     if (format != nullptr) {
         if (!format->is_string()) {
-            throw Error("dateformat must be a text, not " + kind_name(*format));
+            throw Error("dateformat must be a text, not " + kind_name(*format))
+                .at("", "", member(data, "dateformat") != nullptr ? "dateformat" : "date_format");
         }
         config.date_format = format->get<std::string>();
     }
+    // Top-level values: a failure is placed at its key.
+    auto top = [&](const char* key, const auto& read) { return at_key("", "", key, read); };
     if (const Json* v = member(data, "start"))
-        config.start = _parse_date(*v, config.date_format);
+        config.start = top("start", [&] { return _parse_date(*v, config.date_format); });
     if (const Json* v = member(data, "end"))
-        config.end = _parse_date(*v, config.date_format);
+        config.end = top("end", [&] { return _parse_date(*v, config.date_format); });
     if (const Json* v = member(data, "style"))
-        config.style = _parse_style(*v);
+        config.style = top("style", [&] { return _parse_style(*v); });
+    // The calendar's messages name their own path ("calendar.holidays[1]: ...").
     if (const Json* v = given(data, "calendar"))
         config.calendar = _parse_calendar(*v, config.date_format, base_folder);
-    if (const Json* v = given(data, "status_date"))
-        config.status_date = read_status_date(*v, config.date_format);
-    const Json& tasks = array_member(data, "tasks", "");
+    if (const Json* v = given(data, "status_date")) {
+        config.status_date =
+            top("status_date", [&] { return read_status_date(*v, config.date_format); });
+    }
+    const Json& tasks =
+        top("tasks", [&]() -> const Json& { return array_member(data, "tasks", ""); });
     config.tasks.reserve(tasks.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         Json* element = consumed != nullptr ? &(*consumed)["tasks"][i] : nullptr;
-        config.tasks.push_back(_parse_task(tasks[i], config.date_format, 0, element));
+        config.tasks.push_back(
+            read_task(tasks[i], config.date_format, 0, element, TaskPlace{nullptr, i}));
     }
     if (after_tasks)
         after_tasks(config);
-    for (const Json& element : array_member(data, "arrows", "")) {
+    const Json& arrows =
+        top("arrows", [&]() -> const Json& { return array_member(data, "arrows", ""); });
+    for (std::size_t i = 0; i < arrows.size(); ++i) {
+        const Json& element = arrows[i];
+        std::string where = "arrows[" + std::to_string(i) + "]";
         if (!element.is_object()) {
-            throw Error("an arrow must be an object, not " + kind_name(element));
+            throw Error("an arrow must be an object, not " + kind_name(element)).at(where, "", "");
         }
         const Json* from = member(element, "from");
         const Json* to = member(element, "to");
         if (from == nullptr)
-            throw Error("arrow is missing the key 'from'");
+            throw Error("arrow is missing the key 'from'").at(where, "", "from");
         if (to == nullptr)
-            throw Error("arrow is missing the key 'to'");
+            throw Error("arrow is missing the key 'to'").at(where, "", "to");
         Arrow arrow{.from_id = *from, .to_id = *to};
         if (const Json* v = member(element, "color")) {
             if (v->is_null())
-                throw Error("arrow color must be a colour text, not null");
+                throw Error("arrow color must be a colour text, not null").at(where, "", "color");
             arrow.color = text_of(*v);
         }
         if (const Json* v = given(element, "label"))

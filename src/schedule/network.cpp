@@ -27,8 +27,11 @@ std::string shown(const Json& value) {
     return support::echo(support::compact_json(value));
 }
 
-[[noreturn]] void fail(const char* key, const std::string& task, const std::string& what) {
-    throw Error(std::string(key) + " of task " + name_text(task) + ": " + what);
+// "after of task "B": ...", placed at the task and the key.
+[[noreturn]] void fail(const PlanState& state, std::uint32_t i, const char* key,
+                       const std::string& what) {
+    state.fail_at(i, key,
+                  std::string(key) + " of task " + name_text(state.tasks[i]->name) + ": " + what);
 }
 
 bool is_id(const Json& value) {
@@ -105,11 +108,10 @@ Network build(PlanState& state, const IdIndex& by_id, bool linked) {
         return state.is_ancestor(a, b) || state.is_ancestor(b, a);
     };
     auto refuse_relative = [&](const char* key, std::uint32_t pred, std::uint32_t succ) {
-        const Task& task = net.task(succ);
         const std::string& other = net.task(pred).name;
         if (state.is_ancestor(pred, succ))
-            fail(key, task.name, name_text(other) + " is one of its parent tasks");
-        fail(key, task.name, name_text(other) + " is one of its subtasks");
+            fail(state, succ, key, name_text(other) + " is one of its parent tasks");
+        fail(state, succ, key, name_text(other) + " is one of its subtasks");
     };
     for (std::uint32_t i = 0; i < n; ++i) {
         const Task& task = net.task(i);
@@ -124,10 +126,10 @@ Network build(PlanState& state, const IdIndex& by_id, bool linked) {
                 std::uint32_t pred = find(link.task);
                 if (pred == NONE) {
                     if (link.from_not_before && link.task.is_array()) {
-                        fail(key, task.name,
+                        fail(state, i, key,
                              "a list is not an id; list several predecessors in \"after\"");
                     }
-                    fail(key, task.name, "unknown id " + shown(link.task));
+                    fail(state, i, key, "unknown id " + shown(link.task));
                 }
                 if (related(pred, i))
                     refuse_relative(key, pred, i);
@@ -141,7 +143,7 @@ Network build(PlanState& state, const IdIndex& by_id, bool linked) {
         std::uint32_t pred = find(task.not_before);
         if (pred == NONE) {
             if (linked && !net.dates(i).start)
-                throw Error(unknown_not_before(task));
+                state.fail_at(i, "not_before", unknown_not_before(task));
             continue;
         }
         if (related(pred, i)) {
@@ -272,7 +274,7 @@ bool topological_order(const Network& net, std::vector<std::uint32_t>& order,
         last = task;
     }
     text += " -> " + name_text(net.task(closing->succ).name);
-    fail(closing->not_before ? "not_before" : "after", net.task(closing->succ).name,
+    fail(net.state, closing->succ, closing->not_before ? "not_before" : "after",
          "dependency cycle: " + text);
 }
 
@@ -333,90 +335,99 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
         legacy(n);
     std::vector<char> own_links(n, 0);
     for (std::uint32_t v : order) {
-        std::uint32_t x = v / 2;
-        const Task& task = net.task(x);
-        if (v % 2 == 0) {
-            if (std::uint32_t p = net.state.parent[x]; p != NONE) {
-                for (const auto* bound : {&own_start[p], &inherited_start[p]})
-                    if (*bound)
-                        raise_to(inherited_start[x], **bound);
-                for (const auto* bound : {&own_end[p], &inherited_end[p]})
-                    if (*bound)
-                        raise_to(inherited_end[x], **bound);
-            }
-            for (std::uint32_t k = net.in_first[x]; k < net.in_first[x + 1]; ++k) {
-                const Edge& e = net.edges[net.in_list[k]];
-                const auto& pred_start = early.start[e.pred];
-                const auto& pred_end = early.finish[e.pred];
-                if (e.legacy) {
-                    if (pred_end)
-                        raise_to(legacy[x], *pred_end);
-                    continue;
+        const std::uint32_t x = v / 2;
+        try {
+            const Task& task = net.task(x);
+            if (v % 2 == 0) {
+                if (std::uint32_t p = net.state.parent[x]; p != NONE) {
+                    for (const auto* bound : {&own_start[p], &inherited_start[p]})
+                        if (*bound)
+                            raise_to(inherited_start[x], **bound);
+                    for (const auto* bound : {&own_end[p], &inherited_end[p]})
+                        if (*bound)
+                            raise_to(inherited_end[x], **bound);
                 }
-                own_links[x] = 1;
-                switch (e.type) {
-                    case LinkType::finish_start:
+                for (std::uint32_t k = net.in_first[x]; k < net.in_first[x + 1]; ++k) {
+                    const Edge& e = net.edges[net.in_list[k]];
+                    const auto& pred_start = early.start[e.pred];
+                    const auto& pred_end = early.finish[e.pred];
+                    if (e.legacy) {
                         if (pred_end)
-                            raise_to(own_start[x], shift(*pred_end, e.lag, calendar));
-                        break;
-                    case LinkType::start_start:
-                        if (pred_start)
-                            raise_to(own_start[x], shift(*pred_start, e.lag, calendar));
-                        break;
-                    case LinkType::finish_finish:
-                        if (pred_end)
-                            raise_to(own_end[x], shift(*pred_end, e.lag, calendar));
-                        break;
-                    case LinkType::start_finish:
-                        if (pred_start)
-                            raise_to(own_end[x], shift(*pred_start, e.lag, calendar));
-                        break;
+                            raise_to(legacy[x], *pred_end);
+                        continue;
+                    }
+                    own_links[x] = 1;
+                    switch (e.type) {
+                        case LinkType::finish_start:
+                            if (pred_end)
+                                raise_to(own_start[x], shift(*pred_end, e.lag, calendar));
+                            break;
+                        case LinkType::start_start:
+                            if (pred_start)
+                                raise_to(own_start[x], shift(*pred_start, e.lag, calendar));
+                            break;
+                        case LinkType::finish_finish:
+                            if (pred_end)
+                                raise_to(own_end[x], shift(*pred_end, e.lag, calendar));
+                            break;
+                        case LinkType::start_finish:
+                            if (pred_start)
+                                raise_to(own_end[x], shift(*pred_start, e.lag, calendar));
+                            break;
+                    }
+                }
+                continue;
+            }
+            const ScheduledTask& dates = net.dates(x);
+            bool given =
+                task.milestone ? dates.milestone_day().has_value() : dates.start.has_value();
+            if (!given) {
+                bool has_duration = net.state.duration_pending(x);
+                const Duration* duration = nullptr;
+                auto read_duration = [&] {
+                    if (has_duration && duration == nullptr)
+                        duration = &net.state.duration_of(x);
+                };
+                bool sized = has_duration || task.milestone;
+                bool by_own = own_links[x] && (sized || !task.is_parent());
+                bool inherits = sized && (inherited_start[x] || inherited_end[x]);
+                bool has_legacy = net.in_first[x + 1] > net.in_first[x] && !own_links[x];
+                if (by_own || inherits) {
+                    std::optional<Date> start = own_start[x];
+                    std::optional<Date> end = own_end[x];
+                    if (inherits) {
+                        if (inherited_start[x])
+                            raise_to(start, *inherited_start[x]);
+                        if (inherited_end[x])
+                            raise_to(end, *inherited_end[x]);
+                    }
+                    if (legacy[x])
+                        raise_to(start, *legacy[x]);
+                    if (end && task.milestone) {
+                        raise_to(start, *end);
+                    } else if (end && has_duration) {
+                        read_duration();
+                        raise_to(start, unshift(*end, *duration, calendar));
+                    }
+                    if (start) {
+                        read_duration();
+                        net.state.place(x, task.milestone ? *start : calendar.next_workday(*start));
+                    }
+                } else if (has_legacy) {
+                    if (!legacy[x])
+                        net.state.fail_at(x, "not_before", unresolved_not_before(task));
+                    read_duration();
+                    net.state.place(x, *legacy[x]);
                 }
             }
-            continue;
+            settle(net, x, early);
+        } catch (Error& e) {
+            // A date past the calendar's years: the links (or not_before) of this task.
+            e.at(net.state.path_of(x), net.task(x).name,
+                 net.in_first[x + 1] > net.in_first[x] && has_after(net.task(x)) ? "after"
+                                                                                 : "not_before");
+            throw;
         }
-        const ScheduledTask& dates = net.dates(x);
-        bool given = task.milestone ? dates.milestone_day().has_value() : dates.start.has_value();
-        if (!given) {
-            bool has_duration = net.state.duration_pending(x);
-            const Duration* duration = nullptr;
-            auto read_duration = [&] {
-                if (has_duration && duration == nullptr)
-                    duration = &net.state.duration_of(x);
-            };
-            bool sized = has_duration || task.milestone;
-            bool by_own = own_links[x] && (sized || !task.is_parent());
-            bool inherits = sized && (inherited_start[x] || inherited_end[x]);
-            bool has_legacy = net.in_first[x + 1] > net.in_first[x] && !own_links[x];
-            if (by_own || inherits) {
-                std::optional<Date> start = own_start[x];
-                std::optional<Date> end = own_end[x];
-                if (inherits) {
-                    if (inherited_start[x])
-                        raise_to(start, *inherited_start[x]);
-                    if (inherited_end[x])
-                        raise_to(end, *inherited_end[x]);
-                }
-                if (legacy[x])
-                    raise_to(start, *legacy[x]);
-                if (end && task.milestone) {
-                    raise_to(start, *end);
-                } else if (end && has_duration) {
-                    read_duration();
-                    raise_to(start, unshift(*end, *duration, calendar));
-                }
-                if (start) {
-                    read_duration();
-                    net.state.place(x, task.milestone ? *start : calendar.next_workday(*start));
-                }
-            } else if (has_legacy) {
-                if (!legacy[x])
-                    throw Error(unresolved_not_before(task));
-                read_duration();
-                net.state.place(x, *legacy[x]);
-            }
-        }
-        settle(net, x, early);
     }
 }
 

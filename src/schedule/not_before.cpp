@@ -42,7 +42,7 @@ void resolve_not_before(PlanState& state, const IdIndex& by_id) {
         if (reference[i] == NO_TASK) {
             auto found = by_id.find(support::id_key(task.not_before));
             if (found == by_id.end())
-                throw Error(unknown_not_before(task));
+                state.fail_at(i, "not_before", unknown_not_before(task));
             reference[i] = found->second;
         }
         auto reference_end = state.effective_end(reference[i]);
@@ -68,7 +68,7 @@ void resolve_not_before(PlanState& state, const IdIndex& by_id) {
     }
     for (std::uint32_t i = 0; i < count; ++i) {
         if (!state.tasks[i]->not_before.is_null() && !state.dates[i].start)
-            throw Error(unresolved_not_before(*state.tasks[i]));
+            state.fail_at(i, "not_before", unresolved_not_before(*state.tasks[i]));
     }
 }
 

@@ -53,8 +53,14 @@ void given_dates(PlanState& state) {
         d.end = task.end;
         d.milestone_date = task.milestone_date;
         if (task.start && task.has_duration() && !task.end) {
-            d.end = shift(*task.start, state.duration_of(i), state.calendar);
-            d.applied_duration = task.duration;
+            const Duration& duration = state.duration_of(i);
+            try {
+                d.end = shift(*task.start, duration, state.calendar);
+            } catch (Error& e) {
+                e.at(state.path_of(i), task.name, "duration");
+                throw;
+            }
+            d.applied_duration = duration;
         }
     }
 }

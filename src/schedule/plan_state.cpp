@@ -28,10 +28,23 @@ PlanState::PlanState(const std::vector<const Task*>& plan_tasks,
     }
 }
 
+std::string PlanState::path_of(std::uint32_t i) const {
+    const std::uint32_t up = parent[i];
+    std::size_t index = 0;
+    for (std::uint32_t k = up == NO_TASK ? 0 : up + 1; k < i; k = subtree_end[k])
+        ++index;
+    return (up == NO_TASK ? std::string("tasks") : path_of(up) + ".children") + "[" +
+           std::to_string(index) + "]";
+}
+
+void PlanState::fail_at(std::uint32_t i, const char* key, const std::string& message) const {
+    throw Error(message).at(path_of(i), tasks[i]->name, key);
+}
+
 const Duration& PlanState::duration_of(std::uint32_t i) const {
     const Task& task = *tasks[i];
     if (!task.duration)
-        throw Error(task.duration_problem);
+        fail_at(i, "duration", task.duration_problem);
     return *task.duration;
 }
 
@@ -42,7 +55,12 @@ void PlanState::place(std::uint32_t i, const Date& start) {
         d.milestone_date = start;
     if (duration_pending(i)) {
         const Duration& duration = duration_of(i);
-        d.end = shift(start, duration, calendar);
+        try {
+            d.end = shift(start, duration, calendar);
+        } catch (Error& e) {
+            e.at(path_of(i), tasks[i]->name, "duration");
+            throw;
+        }
         d.applied_duration = duration;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "quorvane/schedule.hpp"
@@ -37,6 +38,11 @@ struct PlanState {
     // Places a task at `start`: a milestone without a date on it too, and a pending duration
     // gives its end.
     void place(std::uint32_t i, const Date& start);
+    // Where the task stands in the plan's tree, as a JSON path: "tasks[2].children[0]".
+    std::string path_of(std::uint32_t i) const;
+    // Places a failure at the task and the key that caused it.
+    [[noreturn]] void fail_at(std::uint32_t i, const char* key, const std::string& message) const;
+
     // The task's effective dates as settled so far (children's when its own are absent).
     std::optional<Date> effective_start(std::uint32_t i) const;
     std::optional<Date> effective_end(std::uint32_t i) const;

@@ -13,7 +13,7 @@ auto as_reading(const Read& read) -> decltype(read()) {
     } catch (const Error& e) {
         if (e.kind() == ErrorKind::reading)
             throw;
-        throw Error(e.what(), ErrorKind::reading);
+        throw Error(e, ErrorKind::reading);
     }
 }
 

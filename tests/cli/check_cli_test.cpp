@@ -79,10 +79,14 @@ TEST_F(CheckCli, CompareChecksBothFilesAndTheMatching) {
     EXPECT_EQ(run("--check --strict -c actual.json clean.json").status, 1);
 }
 
-// A plan that cannot be read fails as rendering fails: the same line, status 1, nothing else.
+// A plan that cannot be read fails as rendering fails: the same line, status 1; the output
+// says where the failure stands when the reader knows.
 TEST_F(CheckCli, ReadFailuresAreTheRenderersMessages) {
     write("bad.json", R"({"tasks": [{"name": "A", "start": "2024-01-01", "duration": "1.5w"}]})");
     write("broken.json", "{\"tasks\": [");
+    const std::string placed =
+        "bad.json: tasks[0] \"A\": duration: Invalid duration spec '1.5w'. Use e.g. '14d', '2w', "
+        "'3m', '2y', or a plain integer (days).\nbad.json: 1 warning\n";
     const char* const inputs[][2] = {
         {"missing.json", ""},           {"bad.json", ""},           {"broken.json", ""},
         {"clean.json", "missing.json"}, {"clean.json", "bad.json"},
@@ -93,7 +97,8 @@ TEST_F(CheckCli, ReadFailuresAreTheRenderersMessages) {
         Result checked = run(std::string("--check --strict ") + input + extra);
         EXPECT_EQ(rendered.status, 1) << input << extra;
         EXPECT_EQ(checked.status, 1) << input << extra;
-        EXPECT_EQ(checked.out, "") << input << extra;
+        bool bad = std::string(input) == "bad.json" || std::string(compare) == "bad.json";
+        EXPECT_EQ(checked.out, bad ? placed : "") << input << extra;
         EXPECT_FALSE(checked.err.empty());
         EXPECT_EQ(checked.err, rendered.err) << input << extra;
     }

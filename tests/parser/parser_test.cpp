@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "check/check.hpp"
 #include "quorvane/quorvane.hpp"
 #include "support/json.hpp"
 
@@ -319,6 +320,93 @@ TEST(ParseChart, ArrowsAndTitle) {
 
     EXPECT_EQ(failure(R"({"arrows": [{"from": "a"}]})"), "arrow is missing the key 'to'");
     EXPECT_EQ(failure(R"({"arrows": [{"to": "a"}]})"), "arrow is missing the key 'from'");
+}
+
+// Every failure to read or schedule a plan says where it stands: the JSON path of its object,
+// the task and the key, as fields of the error and in --check's line; the message is the one
+// the command prints.
+TEST(ReadingErrors, CarryTheirTaskAndKey) {
+    struct Case {
+        const char* plan;
+        const char* where;
+        const char* task;
+        const char* key;
+        const char* message;
+    };
+    const std::string nested = R"({"tasks": ["Site", {"name": "Build", "children": [)";
+    const Case cases[] = {
+        {R"({"name": "Pour slab", "start": "2024-13-01"}]}]})", "tasks[1].children[0]", "Pour slab",
+         "start", "date '2024-13-01' does not match format '%Y-%m-%d'"},
+        {R"({"name": "Pour slab", "start": "2024-01-01", "end": 5}]}]})", "tasks[1].children[0]",
+         "Pour slab", "end", "a date must be a text, not a number"},
+        {R"({"name": "Done", "milestone": true, "date": "soon"}]}]})", "tasks[1].children[0]",
+         "Done", "date", "date 'soon' does not match format '%Y-%m-%d'"},
+        {R"({"name": "Pour slab", "start": "2024-01-01", "duration": "1q"}]}]})",
+         "tasks[1].children[0]", "Pour slab", "duration",
+         "Invalid duration spec '1q'. Use e.g. '14d', '2w', '3m', '2y', or a plain integer "
+         "(days)."},
+        {R"({"name": "Done", "milestone": true, "marker_size": "huge"}]}]})",
+         "tasks[1].children[0]", "Done", "marker_size",
+         "could not convert marker_size to a number: 'huge'"},
+        {R"({"name": "Pour slab", "not_before": "nobody"}]}]})", "tasks[1].children[0]",
+         "Pour slab", "not_before", "not_before references unknown id: 'nobody'"},
+        {R"({"name": "Pour slab", "after": ["nobody"], "duration": "1d"}]}]})",
+         "tasks[1].children[0]", "Pour slab", "after",
+         R"(after of task "Pour slab": unknown id "nobody")"},
+        {R"({"name": "Pour slab", "after": [{"task": "x", "type": "XX"}]}]}]})",
+         "tasks[1].children[0]", "Pour slab", "after",
+         R"(after of task "Pour slab": after[0] has an unknown link type "XX" (use FS, SS, FF or SF))"},
+        {R"({"name": "Pour slab", "deadline": "2024-02-30"}]}]})", "tasks[1].children[0]",
+         "Pour slab", "deadline",
+         R"(deadline of task "Pour slab": date '2024-02-30' is not a valid date: day is out of range for month)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.plan);
+        try {
+            parse_scheduled_chart(support::parse_json_text(nested + c.plan));
+            ADD_FAILURE() << "read";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::reading);
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_TRUE(e.located());
+            EXPECT_EQ(e.where(), c.where);
+            EXPECT_EQ(e.task(), c.task);
+            EXPECT_EQ(e.key(), c.key);
+            auto line = check::reading_finding(e);
+            ASSERT_TRUE(line);
+            EXPECT_EQ(line->where, std::string(c.where) + " \"" + c.task + "\"");
+            bool named = std::string(c.message).starts_with(c.key);
+            EXPECT_EQ(line->what, named ? c.message : std::string(c.key) + ": " + c.message);
+        }
+    }
+    // Outside tasks: the top level and the arrows.
+    const Case others[] = {
+        {R"({"status_date": "13/01/2025", "tasks": []})", "", "", "status_date",
+         "status_date: date '13/01/2025' does not match format '%Y-%m-%d'"},
+        {R"({"tasks": [], "arrows": [{"from": "a"}]})", "arrows[0]", "", "to",
+         "arrow is missing the key 'to'"},
+        {R"({"tasks": [], "arrows": [{"from": "a", "to": "b"}, {"from": "a", "to": "b",)"
+         R"( "color": null}]})",
+         "arrows[1]", "", "color", "arrow color must be a colour text, not null"},
+    };
+    for (const Case& c : others) {
+        SCOPED_TRACE(c.plan);
+        try {
+            parse_scheduled_chart(support::parse_json_text(c.plan));
+            ADD_FAILURE() << "read";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+            EXPECT_EQ(e.where(), c.where);
+            EXPECT_EQ(e.task(), c.task);
+            EXPECT_EQ(e.key(), c.key);
+        }
+    }
+    auto line = check::reading_finding(
+        Error("status_date: date 'x' does not match format '%Y'").at("", "", "status_date"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->where, "top level");
+    EXPECT_EQ(line->what, "status_date: date 'x' does not match format '%Y'");
+    EXPECT_FALSE(check::reading_finding(Error("unplaced")));
 }
 
 // When a description holds several faults, the first in reading order is reported.
