@@ -156,11 +156,8 @@ Date _next_period_start(const Date& d, BurnPeriod period) {
     // Only the last periods of the calendar reach past it; they end with it.
     if (d.year() < std::chrono::year(support::MAX_YEAR))
         return next_period(d, period);
-    try {
-        return std::min(next_period(d, period), support::END_OF_CALENDAR);
-    } catch (const Error&) {
-        return support::END_OF_CALENDAR;
-    }
+    return std::min(step_period(d, period).value_or(support::END_OF_CALENDAR),
+                    support::END_OF_CALENDAR);
 }
 
 std::string _format_period_label(const Date& start, BurnPeriod period) {

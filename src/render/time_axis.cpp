@@ -164,6 +164,22 @@ Date period_start(const Date& d, TickUnit unit) {
     return d;
 }
 
+std::optional<Date> step_period(const Date& start, TickUnit unit) {
+    switch (unit) {
+        case TickUnit::year:
+            return support::step_years(start, 1);
+        case TickUnit::quarter:
+            return support::step_months(start, 3);
+        case TickUnit::month:
+            return support::step_months(start, 1);
+        case TickUnit::week:
+            return support::step_days(start, 7);
+        case TickUnit::day:
+            break;
+    }
+    return support::step_days(start, 1);
+}
+
 Date next_period(const Date& start, TickUnit unit) {
     switch (unit) {
         case TickUnit::year:
@@ -184,22 +200,15 @@ Date _snap_to_tick_end(const Date& d, TickUnit unit) {
     Date start = period_start(d, unit);
     if (start == d)
         return d;
-    try {
-        return next_period(start, unit);
-    } catch (const Error&) {
-        return support::LAST_DATE;  // no period starts after the end of the calendar
-    }
+    // No period starts after the end of the calendar.
+    return step_period(start, unit).value_or(support::LAST_DATE);
 }
 
 std::vector<Date> ticks_of(const Date& start, const Date& end, TickUnit unit) {
     std::vector<Date> ticks;
-    for (Date d = period_start(start, unit); d <= end;) {
-        ticks.push_back(d);
-        try {
-            d = next_period(d, unit);
-        } catch (const Error&) {
-            break;  // the calendar ends in 9999: there is no next period
-        }
+    for (std::optional<Date> d = period_start(start, unit); d && *d <= end;
+         d = step_period(*d, unit)) {
+        ticks.push_back(*d);  // the calendar ends in 9999: after it, no next period
     }
     return ticks;
 }

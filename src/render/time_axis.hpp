@@ -33,6 +33,8 @@ std::optional<TickUnit> tick_unit_of(std::string_view key);
 Date period_start(const Date& d, TickUnit unit);
 // The period after the one starting at `start`; fails past the end of the calendar.
 Date next_period(const Date& start, TickUnit unit);
+// The same as a value: nothing after the calendar's last period.
+std::optional<Date> step_period(const Date& start, TickUnit unit);
 // `d` itself when it is a period start, else the next period start.
 Date _snap_to_tick_end(const Date& d, TickUnit unit);
 // Period starts from the one on or before `start` up to `end` inclusive.

@@ -444,8 +444,15 @@ Duration length_of(const Task& task, const ScheduledTask& dates, const Date& sta
     return Duration{DurationUnit::days, support::day_number(finish) - support::day_number(start)};
 }
 
-void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
+// Returns false when a late date would leave the calendar's years (a given start far before
+// what its links allow): the plan then has no analysis.
+bool backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                    const WorkCalendar& calendar, const Early& early) {
+    // A date moved by a duration, forwards or backwards; nothing past the calendar's edge.
+    auto ahead = [&](const Date& d, const Duration& by) { return step(d, by, calendar); };
+    auto back = [&](const Date& d, const Duration& by) {
+        return step(d, Duration{by.unit, -by.count}, calendar);
+    };
     const std::size_t n = net.size();
     const bool every_day = calendar.every_day_works();
     std::optional<Date> project_finish;
@@ -454,7 +461,7 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
             raise_to(project_finish, *early.finish[x]);
     }
     if (!project_finish)
-        return;
+        return true;
     std::vector<std::optional<Date>> finish_bound(n), start_bound(n), late_start(n), late_finish(n);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         std::uint32_t v = *it;
@@ -478,20 +485,36 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                 const auto& s_finish = late_finish[e.succ];
                 switch (e.type) {
                     case LinkType::finish_start:
-                        if (s_start)
-                            lower_to(fb, unshift(*s_start, e.lag, calendar));
+                        if (s_start) {
+                            auto d = back(*s_start, e.lag);
+                            if (!d)
+                                return false;
+                            lower_to(fb, *d);
+                        }
                         break;
                     case LinkType::finish_finish:
-                        if (s_finish)
-                            lower_to(fb, unshift(*s_finish, e.lag, calendar));
+                        if (s_finish) {
+                            auto d = back(*s_finish, e.lag);
+                            if (!d)
+                                return false;
+                            lower_to(fb, *d);
+                        }
                         break;
                     case LinkType::start_start:
-                        if (s_start)
-                            lower_to(sb, unshift(*s_start, e.lag, calendar));
+                        if (s_start) {
+                            auto d = back(*s_start, e.lag);
+                            if (!d)
+                                return false;
+                            lower_to(sb, *d);
+                        }
                         break;
                     case LinkType::start_finish:
-                        if (s_finish)
-                            lower_to(sb, unshift(*s_finish, e.lag, calendar));
+                        if (s_finish) {
+                            auto d = back(*s_finish, e.lag);
+                            if (!d)
+                                return false;
+                            lower_to(sb, *d);
+                        }
                         break;
                 }
             }
@@ -513,8 +536,12 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
             });
         } else {
             lf = finish_bound[x];
-            if (start_bound[x])
-                lower_to(lf, shift(*start_bound[x], length, calendar));
+            if (start_bound[x]) {
+                auto d = ahead(*start_bound[x], length);
+                if (!d)
+                    return false;
+                lower_to(lf, *d);
+            }
         }
         if (start_from_children) {
             net.for_children(x, [&](std::uint32_t c) {
@@ -522,7 +549,9 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                     lower_to(ls, *late_start[c]);
             });
         } else if (lf) {
-            ls = unshift(*lf, length, calendar);
+            ls = back(*lf, length);
+            if (!ls)
+                return false;
         }
         late_start[x] = ls;
         late_finish[x] = lf;
@@ -559,8 +588,10 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
             bool from_finish =
                 e.type == LinkType::finish_start || e.type == LinkType::finish_finish;
             bool to_start = e.type == LinkType::finish_start || e.type == LinkType::start_start;
-            Date from = shift(from_finish ? *early.finish[x] : *early.start[x], e.lag, calendar);
-            long gap = workdays(calendar, every_day, from, to_start ? *s_start : *s_finish);
+            auto from = ahead(from_finish ? *early.finish[x] : *early.start[x], e.lag);
+            if (!from)
+                return false;
+            long gap = workdays(calendar, every_day, *from, to_start ? *s_start : *s_finish);
             net.dates(e.succ).links[e.link].slack = gap;
             free = free ? std::min(*free, gap) : gap;
         }
@@ -570,6 +601,7 @@ void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
         a.free_float = std::min(*free, total);
         a.critical = total <= 0;
     }
+    return true;
 }
 
 }  // namespace
@@ -618,9 +650,7 @@ void schedule_links(PlanState& state, const IdIndex& by_id) {
     }
     // Late dates can fall outside the calendar's years (a given start far before what its
     // links allow); the plan then has no analysis rather than failing to read.
-    try {
-        backward_pass(net, order, state.calendar, early);
-    } catch (const Error&) {
+    if (!backward_pass(net, order, state.calendar, early)) {
         for (ScheduledTask& dates : state.dates) {
             dates.analysis = TaskAnalysis{};
             for (LinkState& link : dates.links)

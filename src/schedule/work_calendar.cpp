@@ -97,12 +97,32 @@ long WorkCalendar::work_inverse(long t) const {
     return weekday_inverse(t + before);
 }
 
-Date WorkCalendar::to_date(const Date& from, long x) const {
-    // Held within about 11 000 years, so that a far result fails by its year instead of
-    // overflowing the calendar types.
+namespace {
+
+// Held within about 11 000 years, so that a far result leaves the calendar by its year
+// instead of overflowing the calendar types.
+long held_delta(const Date& from, long x) {
     constexpr long REACH = 4'000'000;
-    long delta = std::clamp(x - support::day_number(from), -REACH, REACH);
-    return support::add_days(from, delta);
+    return std::clamp(x - support::day_number(from), -REACH, REACH);
+}
+
+}  // namespace
+
+Date WorkCalendar::to_date(const Date& from, long x) const {
+    return support::add_days(from, held_delta(from, x));
+}
+
+std::optional<Date> WorkCalendar::step_to(const Date& from, long x) const {
+    return support::step_days(from, held_delta(from, x));
+}
+
+std::optional<Date> WorkCalendar::step_workdays(const Date& d, long n) const {
+    if (n == 0)
+        return d;
+    long count = work_count(support::day_number(d));
+    if (n > 0)
+        return step_to(d, work_inverse(count + n));
+    return step_to(d, work_inverse(count + n + 1) - 1);
 }
 
 bool WorkCalendar::is_workday(const Date& d) const {
@@ -189,6 +209,21 @@ Date shift(const Date& start, const Duration& duration, const WorkCalendar& cale
             return support::add_years(start, duration.count);
         case DurationUnit::workdays:
             return calendar.add_workdays(start, duration.count);
+    }
+    return start;
+}
+
+std::optional<Date> step(const Date& start, const Duration& duration,
+                         const WorkCalendar& calendar) {
+    switch (duration.unit) {
+        case DurationUnit::days:
+            return support::step_days(start, duration.count);
+        case DurationUnit::months:
+            return support::step_months(start, duration.count);
+        case DurationUnit::years:
+            return support::step_years(start, duration.count);
+        case DurationUnit::workdays:
+            return calendar.step_workdays(start, duration.count);
     }
     return start;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ class WorkCalendar {
     Date add_workdays(const Date& d, long n) const;
     // The start of the n-th working day before d. 0 gives d itself.
     Date subtract_workdays(const Date& d, long n) const;
+    // add_workdays as a value: nothing where the result leaves the calendar's years.
+    std::optional<Date> step_workdays(const Date& d, long n) const;
     // Working days in [from, to); the negated count of [to, from) when to is earlier.
     long count_workdays(const Date& from, const Date& to) const;
     // d when it works, else the next working day after it.
@@ -60,6 +63,8 @@ class WorkCalendar {
     long work_inverse(long t) const;
     // Day number to date; fails like the other date arithmetic beyond the years 1 to 9999.
     Date to_date(const Date& from, long x) const;
+    // The same as a value: nothing beyond those years.
+    std::optional<Date> step_to(const Date& from, long x) const;
 
     std::array<bool, 7> workdays_{true, true, true, true, true, true, true};
     std::vector<Holiday> holidays_{};
@@ -77,6 +82,8 @@ class WorkCalendar {
 // `start` moved by a signed count of the duration's unit: calendar days, months and years
 // (which clamp the day to the month's last), or working days of `calendar`.
 Date shift(const Date& start, const Duration& duration, const WorkCalendar& calendar);
+// The same as a value: nothing where the result leaves the calendar's years.
+std::optional<Date> step(const Date& start, const Duration& duration, const WorkCalendar& calendar);
 
 // The calendar of a plan: its own, or every day working when it gives none.
 WorkCalendar calendar_of(const ChartConfig& config);

@@ -60,6 +60,36 @@ Date add_years(const Date& d, long years) {
     return out;
 }
 
+namespace {
+
+bool in_calendar(long year) {
+    return year >= MIN_YEAR && year <= MAX_YEAR;
+}
+
+}  // namespace
+
+std::optional<Date> step_days(const Date& d, long days) {
+    Date out = from_day_number(day_number(d) + days);
+    if (!in_calendar(static_cast<int>(out.year())))
+        return std::nullopt;
+    return out;
+}
+
+std::optional<Date> step_months(const Date& d, long months) {
+    long index = static_cast<long>(static_cast<int>(d.year())) * 12 +
+                 static_cast<long>(static_cast<unsigned>(d.month())) - 1 + months;
+    long year = index >= 0 ? index / 12 : -((-index + 11) / 12);
+    if (!in_calendar(year))
+        return std::nullopt;
+    return add_months(d, months);
+}
+
+std::optional<Date> step_years(const Date& d, long years) {
+    if (!in_calendar(static_cast<int>(d.year()) + years))
+        return std::nullopt;
+    return add_years(d, years);
+}
+
 int weekday_monday0(const Date& d) {
     return static_cast<int>(weekday(sys_days(d)).iso_encoding()) - 1;
 }

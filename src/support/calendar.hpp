@@ -1,6 +1,7 @@
 // Calendar arithmetic on std::chrono dates, years 1 to 9999.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "quorvane/types.hpp"
@@ -29,6 +30,12 @@ Date add_days(const Date& d, long days);
 Date add_months(const Date& d, long months);
 // 29 February in a year without one becomes 28 February.
 Date add_years(const Date& d, long years);
+
+// The same steps as values: nothing where the result would leave the years 1 to 9999, for
+// the callers to whom the end of the calendar is an answer, not a failure.
+std::optional<Date> step_days(const Date& d, long days);
+std::optional<Date> step_months(const Date& d, long months);
+std::optional<Date> step_years(const Date& d, long years);
 
 // Monday = 0 ... Sunday = 6.
 int weekday_monday0(const Date& d);
