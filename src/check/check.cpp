@@ -192,6 +192,7 @@ class Checker {
           config_(config),
           schedule_(schedule),
           options_(options),
+          style_(config.style),
           calendar_(schedule::calendar_of(config)) {}
 
     std::vector<Finding> run() {
@@ -209,8 +210,7 @@ class Checker {
         column_fields_ = listed_column_fields();
         if (config_.start || config_.end) {
             try {
-                std::vector<Row> rows = detail::_prepare_rows(
-                    config_, schedule_, detail::ResolvedStyle(config_.style), 0);
+                std::vector<Row> rows = detail::_prepare_rows(config_, schedule_, style_, 0);
                 const detail::TimeScale& scale = chart_scale(rows).scale;
                 drawn_ = detail::DateRange{scale.start, scale.end};
             } catch (const std::exception&) {
@@ -668,7 +668,7 @@ class Checker {
                 add(where_of(site), schedule::behind_message(dates, *config_.status_date));
             }
         }
-        const detail::ResolvedStyle style(config_.style);
+        const detail::ResolvedStyle& style = style_;
         auto anyone_has = [&](const std::string& field) {
             for (const Site& site : sites_) {
                 try {
@@ -740,8 +740,7 @@ class Checker {
             return;
         std::vector<Row> rows;
         try {
-            rows =
-                detail::_prepare_rows(config_, schedule_, detail::ResolvedStyle(config_.style), 0);
+            rows = detail::_prepare_rows(config_, schedule_, style_, 0);
         } catch (const std::exception& e) {
             add("style", std::string("every output fails: ") + e.what());
             return;
@@ -754,7 +753,7 @@ class Checker {
 
     // Every colour and marker the outputs would draw, read by the drawing layer's own readers.
     void check_colours(const std::vector<Row>& rows) {
-        const detail::ResolvedStyle style(config_.style);
+        const detail::ResolvedStyle& style = style_;
         static constexpr std::pair<const char*, std::string detail::ResolvedStyle::*> KEYS[] = {
             {"background", &detail::ResolvedStyle::background},
             {"grid_color", &detail::ResolvedStyle::grid_color},
@@ -872,8 +871,7 @@ class Checker {
         std::string where = "--burn-field " + json_text(field);
         std::vector<detail::BurnSource> sources;
         try {
-            sources = detail::_collect_burn_sources(config_.tasks, schedule_,
-                                                    detail::ResolvedStyle(config_.style), field);
+            sources = detail::_collect_burn_sources(config_.tasks, schedule_, style_, field);
         } catch (const std::exception& e) {
             if (!has_too_many_places(field))  // said at the task already
                 add(where, "burn outputs of " + json_text(field) + " fail: " + e.what());
@@ -918,7 +916,7 @@ class Checker {
     void check_columns(const std::vector<Row>& rows) {
         std::vector<ColumnRecord> columns;
         try {
-            columns = detail::_resolve_table_columns(config_.style);
+            columns = detail::_resolve_table_columns(style_);
         } catch (const std::exception& e) {
             add("style.table_columns", std::string("tables fail: ") + e.what());
             return;
@@ -1010,7 +1008,7 @@ class Checker {
     const ChartScale& chart_scale(const std::vector<Row>& rows) {
         if (chart_scale_)
             return *chart_scale_;
-        const detail::ResolvedStyle style(config_.style);
+        const detail::ResolvedStyle& style = style_;
         detail::DateRange range = detail::_compute_date_range(rows, config_);
         double bar_width_in = 0;
         if (detail::ticks_are_automatic(range, style)) {
@@ -1028,7 +1026,7 @@ class Checker {
     // width matters: an "auto" setting, or labels that collide even beside the widest label
     // pane (a wider bar pane never thins more).
     void check_ticks(const std::vector<Row>& rows) {
-        const detail::ResolvedStyle style(config_.style);
+        const detail::ResolvedStyle& style = style_;
         try {
             const ChartScale& chart = chart_scale(rows);
             if (chart.scale.automatic) {
@@ -1091,6 +1089,8 @@ class Checker {
     const ChartConfig& config_;
     const Schedule& schedule_;
     const CheckOptions& options_;
+    // The plan's style, resolved once as every output resolves it.
+    const detail::ResolvedStyle style_;
     schedule::WorkCalendar calendar_;
     mutable std::unordered_map<std::string, std::size_t> site_by_where_;
     std::vector<std::string> text_ids_;

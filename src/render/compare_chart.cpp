@@ -167,7 +167,7 @@ plot::Figure build_compare_chart_figure(const ChartConfig& planned,
                                         const ChartOptions& options,
                                         const std::function<void(double, double)>& check_page) {
     const ResolvedStyle style(planned.style);
-    std::vector<CompareRow> rows = _prepare_compare_rows(planned, planned_schedule, actual,
+    std::vector<CompareRow> rows = _prepare_compare_rows(planned, planned_schedule, style, actual,
                                                          actual_schedule, options.render_depth);
     std::string title = _compare_title(planned, actual);
     ChartLayout layout = lay_out_chart(

@@ -311,8 +311,16 @@ std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned,
                                               const Schedule& planned_schedule,
                                               const ChartConfig& actual,
                                               const Schedule& actual_schedule, int render_depth) {
+    return _prepare_compare_rows(planned, planned_schedule, ResolvedStyle(planned.style), actual,
+                                 actual_schedule, render_depth);
+}
+
+std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned,
+                                              const Schedule& planned_schedule,
+                                              const ResolvedStyle& planned_style,
+                                              const ChartConfig& actual,
+                                              const Schedule& actual_schedule, int render_depth) {
     require_render_depth(render_depth);
-    const ResolvedStyle planned_style(planned.style);
     std::vector<Row> planned_rows =
         _flatten(planned.tasks, planned_schedule, planned_style, render_depth);
     std::vector<Row> actual_rows =

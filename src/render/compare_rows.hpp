@@ -64,6 +64,12 @@ std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned,
                                               const Schedule& planned_schedule,
                                               const ChartConfig& actual,
                                               const Schedule& actual_schedule, int render_depth);
+// The same with the planned plan's style resolved already.
+std::vector<CompareRow> _prepare_compare_rows(const ChartConfig& planned,
+                                              const Schedule& planned_schedule,
+                                              const ResolvedStyle& planned_style,
+                                              const ChartConfig& actual,
+                                              const Schedule& actual_schedule, int render_depth);
 
 // The task's name; an added row's in parentheses.
 std::string _compare_display_name(const CompareRow& row);

@@ -155,7 +155,12 @@ void _write_compare_table_csv(const std::vector<CompareRow>& rows, const std::st
 
 plot::Figure build_compare_table_figure(const std::vector<CompareRow>& rows,
                                         const ChartConfig& planned, const ChartConfig& actual) {
-    const ResolvedStyle style(planned.style);
+    return build_compare_table_figure(rows, planned, actual, ResolvedStyle(planned.style));
+}
+
+plot::Figure build_compare_table_figure(const std::vector<CompareRow>& rows,
+                                        const ChartConfig& planned, const ChartConfig& actual,
+                                        const ResolvedStyle& style) {
     std::vector<ColumnRecord> columns = _resolve_table_columns(style, true);
     return build_grid_table_figure(
         rows, style, _compare_title(planned, actual), columns,
@@ -178,15 +183,16 @@ void render_compare_table(const ChartConfig& planned_config, const Schedule& pla
                           const ChartConfig& actual_config, const Schedule& actual_schedule,
                           const std::string& output_path, const TableOptions& options) {
     using namespace detail;
+    const ResolvedStyle style(planned_config.style);
     std::vector<CompareRow> rows = _filter_compare_rows_for_table(
-        _prepare_compare_rows(planned_config, planned_schedule, actual_config, actual_schedule,
-                              options.render_depth),
+        _prepare_compare_rows(planned_config, planned_schedule, style, actual_config,
+                              actual_schedule, options.render_depth),
         options.milestones_only, options.no_milestones);
     if (has_csv_extension(output_path)) {
-        _write_compare_table_csv(rows, output_path, ResolvedStyle(planned_config.style));
+        _write_compare_table_csv(rows, output_path, style);
         return;
     }
-    plot::save(build_compare_table_figure(rows, planned_config, actual_config), output_path,
+    plot::save(build_compare_table_figure(rows, planned_config, actual_config, style), output_path,
                options.dpi, plot::OutputKind::table);
 }
 

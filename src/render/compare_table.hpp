@@ -41,6 +41,9 @@ void _write_compare_table_csv(const std::vector<CompareRow>& rows, const std::st
                               const ResolvedStyle& style);
 // The drawn table as a scene, under the planned style, without writing anything.
 plot::Figure build_compare_table_figure(const std::vector<CompareRow>& rows,
+                                        const ChartConfig& planned, const ChartConfig& actual,
+                                        const ResolvedStyle& style);
+plot::Figure build_compare_table_figure(const std::vector<CompareRow>& rows,
                                         const ChartConfig& planned, const ChartConfig& actual);
 
 }  // namespace quorvane::detail

@@ -75,7 +75,7 @@ struct ResolvedStyle {
 
     ResolvedStyle() : ResolvedStyle(Style{}) {}
     // Implicit: a renderer handed a Style resolves it where it is handed over.
-    ResolvedStyle(const Style& style);  // NOLINT
+    explicit ResolvedStyle(const Style& style);
 };
 
 // A colour text as handed to the drawing layer: texts as they are, other values by text form.

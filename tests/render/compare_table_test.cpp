@@ -122,10 +122,11 @@ TEST(HasTableValue, EmptyThingsAreNotValues) {
 TEST(CompareFooter, RemovedRowsCountWithPlannedValues) {
     Pair pair(tasks(R"([{"name": "Gone", "cost": "$100"}, {"name": "Kept", "cost": "$200"}])"),
               tasks(R"([{"name": "Kept", "cost": "$250"}])"));
-    auto columns = _resolve_table_columns(plan(R"({"style": {"table_columns": ["name",
+    auto columns =
+        _resolve_table_columns(detail::ResolvedStyle(plan(R"({"style": {"table_columns": ["name",
         {"field": "cost", "total": true}]}, "tasks": []})")
-                                              .style,
-                                          true);
+                                                         .style),
+                               true);
     auto footer = _build_table_footer_cells(pair.rows, columns, _compare_table_numeric_value);
     ASSERT_TRUE(footer.has_value());
     EXPECT_EQ(*footer, (Texts{"Total", "$350", ""}));
@@ -136,7 +137,8 @@ TEST(CompareColumns, OffsetAppendedUnlessListed) {
         Texts out;
         ChartConfig config =
             plan(R"({"style": {"table_columns": )" + columns + R"(}, "tasks": []})");
-        for (const ColumnRecord& column : _resolve_table_columns(config.style, true))
+        for (const ColumnRecord& column :
+             _resolve_table_columns(detail::ResolvedStyle(config.style), true))
             out.push_back(column.title);
         return out;
     };

@@ -26,7 +26,8 @@ std::optional<ColumnValue> task_value(const Row& row, const ColumnRecord& column
 
 std::optional<Texts> footer_of(const ChartConfig& config, int render_depth = 0) {
     std::vector<Row> rows = testing::rows_for(config, render_depth);
-    return _build_table_footer_cells(rows, _resolve_table_columns(config.style), task_value);
+    return _build_table_footer_cells(
+        rows, _resolve_table_columns(detail::ResolvedStyle(config.style)), task_value);
 }
 
 TEST(TableFooter, CostPlanTotals) {

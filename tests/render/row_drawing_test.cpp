@@ -62,7 +62,7 @@ TEST(RowLabels, TextNumbering) {
     };
     for (const Case& c : cases) {
         style.number_tasks = c.number_tasks;
-        EXPECT_EQ(numbered_label(c.number, task.name, style), c.label);
+        EXPECT_EQ(numbered_label(c.number, task.name, detail::ResolvedStyle(style)), c.label);
     }
 }
 
