@@ -259,7 +259,9 @@ ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json*
         config.date_format = format->get<std::string>();
     }
     // Top-level values: a failure is placed at its key.
-    auto top = [&](const char* key, const auto& read) { return at_key("", "", key, read); };
+    auto top = [&](const char* key, const auto& read) -> decltype(auto) {
+        return at_key("", "", key, read);
+    };
     if (const Json* v = member(data, "start"))
         config.start = top("start", [&] { return _parse_date(*v, config.date_format); });
     if (const Json* v = member(data, "end"))
