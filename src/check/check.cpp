@@ -672,7 +672,7 @@ class Checker {
         auto anyone_has = [&](const std::string& field) {
             for (const Site& site : sites_) {
                 try {
-                    if (!detail::field_text(*site.task, schedule_, field).empty())
+                    if (!detail::field_text(*site.task, dates_of(site), field).empty())
                         return true;
                 } catch (const std::exception&) {
                     return true;  // a value the outputs fail on: said elsewhere
@@ -950,7 +950,7 @@ class Checker {
     void check_rollup(const ColumnRecord& column, const std::string& where) {
         for (const Site& site : sites_) {
             std::vector<detail::NumericFormat> formats;
-            detail::FieldValue own = detail::column_value(*site.task, schedule_, column);
+            detail::FieldValue own = detail::column_value(*site.task, dates_of(site), column);
             if (const Json* raw = std::get_if<Json>(&own)) {
                 if (auto value = detail::_parse_numeric_table_value(*raw))
                     formats.push_back(value->format());
@@ -978,7 +978,8 @@ class Checker {
         std::optional<detail::NumericFormat> first;
         const Row* first_row = nullptr;
         for (const Row* row : detail::_table_total_candidate_rows(rows, column)) {
-            auto value = detail::_task_table_numeric_value(*row->task, *row->schedule, column);
+            auto value =
+                detail::_task_table_numeric_value(*row->task, *row->dates, *row->schedule, column);
             if (!value)
                 continue;
             detail::NumericFormat format = detail::format_of(*value);

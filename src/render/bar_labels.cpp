@@ -21,7 +21,7 @@ std::string bar_label_text(const Row& row, const ResolvedStyle& style) {
             append(schedule::percent_text(*progress));
     }
     for (const std::string& field : style.bar_labels.get())
-        append(field_text(*row.task, *row.schedule, field));
+        append(field_text(*row.task, *row.dates, field));
     return text;
 }
 

@@ -57,17 +57,18 @@ struct SourceWalk {
     void enter(const OutlineVisit& at) {
         const Task& task = at.task;
         lineage.push_back(BurnAncestor{at.depth, task.name, at.number, at.color});
-        FieldValue raw = _task_field_value(task, schedule, field);
+        const ScheduledTask& dates = schedule.of(task);
+        FieldValue raw = _task_field_value(task, dates, field);
         if (const Json* json = std::get_if<Json>(&raw)) {
             if (auto value = _parse_numeric_table_value(*json))
-                add_source(task, at.depth, at.number, at.color,
+                add_source(task, dates, at.depth, at.number, at.color,
                            _readable_amount(*value, task, field));
         }
     }
 
-    void add_source(const Task& task, int depth, const std::string& number,
-                    const std::string& color, NumericValue value) {
-        auto span = _task_burn_span(task, schedule.of(task));
+    void add_source(const Task& task, const ScheduledTask& dates, int depth,
+                    const std::string& number, const std::string& color, NumericValue value) {
+        auto span = _task_burn_span(task, dates);
         if (!span) {
             throw Error("Task " + support::in_quotes(task.name) + " has numeric field " +
                         support::in_quotes(field) + " but no dates for burn allocation");

@@ -7,8 +7,8 @@
 
 namespace quorvane::detail {
 
-std::string field_text(const Task& task, const Schedule& schedule, const std::string& field) {
-    return _format_table_value(_task_field_value(task, schedule, field));
+std::string field_text(const Task& task, const ScheduledTask& dates, const std::string& field) {
+    return _format_table_value(_task_field_value(task, dates, field));
 }
 
 std::vector<ColorKey> apply_color_by(std::vector<Row>& rows, const ResolvedStyle& style) {
@@ -21,7 +21,7 @@ std::vector<ColorKey> apply_color_by(std::vector<Row>& rows, const ResolvedStyle
     for (Row& row : rows) {
         if (support::truthy(row.task->color))
             continue;  // a colour of its own wins, and its value needs no legend entry
-        std::string value = field_text(*row.task, *row.schedule, field);
+        std::string value = field_text(*row.task, *row.dates, field);
         if (value.empty())
             continue;
         auto [it, fresh] = seen.try_emplace(value, keys.size());

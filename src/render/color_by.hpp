@@ -17,7 +17,7 @@ struct ColorKey {
 };
 
 // The text a task shows for `field` (as a table cell shows it); empty when it has none.
-std::string field_text(const Task& task, const Schedule& schedule, const std::string& field);
+std::string field_text(const Task& task, const ScheduledTask& dates, const std::string& field);
 
 // Gives each distinct value of the style's color_by field the next palette colour, in the
 // order the rows first show it, and recolours the rows whose task has a value. A task with a

@@ -55,12 +55,14 @@ std::optional<ColumnValue> _compare_table_numeric_value(const CompareRow& row,
     if (is_text_column(column.kind()))
         return std::nullopt;
     if (row.actual) {
-        if (auto value =
-                _task_table_numeric_value(*row.actual->task, *row.actual->schedule, column))
+        const Row& side = *row.actual;
+        if (auto value = _task_table_numeric_value(*side.task, *side.dates, *side.schedule, column))
             return value;
     }
-    if (row.planned)
-        return _task_table_numeric_value(*row.planned->task, *row.planned->schedule, column);
+    if (row.planned) {
+        const Row& side = *row.planned;
+        return _task_table_numeric_value(*side.task, *side.dates, *side.schedule, column);
+    }
     return std::nullopt;
 }
 
@@ -84,7 +86,7 @@ std::string _compare_row_table_cell(const CompareRow& row, const ColumnRecord& c
     std::vector<FieldValue> values;
     for (const std::optional<Row>& side : {row.actual, row.planned}) {
         if (side)
-            values.push_back(column_value(*side->task, *side->schedule, column));
+            values.push_back(column_value(*side->task, *side->dates, column));
     }
     for (const FieldValue& value : values) {
         if (_has_table_value(value))

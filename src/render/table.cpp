@@ -15,7 +15,7 @@ namespace quorvane::detail {
 namespace {
 
 std::optional<ColumnValue> row_value(const Row& row, const ColumnRecord& column) {
-    return _task_table_numeric_value(*row.task, *row.schedule, column);
+    return _task_table_numeric_value(*row.task, *row.dates, *row.schedule, column);
 }
 
 }  // namespace

@@ -150,18 +150,18 @@ const ColumnDef COLUMNS[] = {
 };
 
 // A record's member, else the task's own field, else the computed value.
-FieldValue field_value(const Task& task, const Schedule& schedule, const ColumnDef* def,
+FieldValue field_value(const Task& task, const ScheduledTask& dates, const ColumnDef* def,
                        const std::string& field) {
     ColumnKind kind = def != nullptr ? def->kind : ColumnKind::extra;
     bool record =
         kind == ColumnKind::record || kind == ColumnKind::name || kind == ColumnKind::description;
     if (record)
-        return def->task_value(task, schedule.of(task));
+        return def->task_value(task, dates);
     auto found = task.fields.find(field);
     if (found != task.fields.end())
         return of_json(*found);
     if (def != nullptr && def->task_value != nullptr)
-        return def->task_value(task, schedule.of(task));
+        return def->task_value(task, dates);
     return std::monostate{};
 }
 
@@ -169,7 +169,7 @@ std::optional<RollupValue> rollup_value(const Task& task, const Schedule& schedu
                                         const ColumnDef* def, const std::string& field) {
     support::Decimal sum;
     std::vector<NumericFormat> formats;
-    FieldValue own = field_value(task, schedule, def, field);
+    FieldValue own = field_value(task, schedule.of(task), def, field);
     if (const auto* json = std::get_if<Json>(&own)) {
         if (auto value = _parse_numeric_table_value(*json)) {
             sum += _readable_amount(*value, task, field).amount;
@@ -263,12 +263,13 @@ std::vector<ColumnRecord> _resolve_table_columns(const ResolvedStyle& style, boo
     return columns;
 }
 
-FieldValue _task_field_value(const Task& task, const Schedule& schedule, const std::string& field) {
-    return field_value(task, schedule, find_column(field), field);
+FieldValue _task_field_value(const Task& task, const ScheduledTask& dates,
+                             const std::string& field) {
+    return field_value(task, dates, find_column(field), field);
 }
 
-FieldValue column_value(const Task& task, const Schedule& schedule, const ColumnRecord& column) {
-    return field_value(task, schedule, column.def, column.field);
+FieldValue column_value(const Task& task, const ScheduledTask& dates, const ColumnRecord& column) {
+    return field_value(task, dates, column.def, column.field);
 }
 
 std::string _format_table_value(const FieldValue& value) {
@@ -296,6 +297,12 @@ std::optional<RollupValue> _task_rollup_value(const Task& task, const Schedule& 
 
 std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const Schedule& schedule,
                                                      const ColumnRecord& column) {
+    return _task_table_numeric_value(task, schedule.of(task), schedule, column);
+}
+
+std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const ScheduledTask& dates,
+                                                     const Schedule& schedule,
+                                                     const ColumnRecord& column) {
     if (is_text_column(column.kind()) || shows_status_text(task, column))
         return std::nullopt;
     if (column.rollup == RollupKind::sum) {
@@ -303,7 +310,7 @@ std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const Sch
             return ColumnValue{*rollup};
         return std::nullopt;
     }
-    FieldValue own = column_value(task, schedule, column);
+    FieldValue own = column_value(task, dates, column);
     if (const auto* json = std::get_if<Json>(&own)) {
         if (auto value = _parse_numeric_table_value(*json))
             return ColumnValue{_readable_amount(*value, task, column.field)};
@@ -320,10 +327,10 @@ std::string _row_table_cell(const Row& row, const ColumnRecord& column) {
         return outline_label(row.number);
     if (column.kind() == ColumnKind::name)
         return row.task->name;
-    if (auto value = _task_table_numeric_value(*row.task, *row.schedule, column)) {
+    if (auto value = _task_table_numeric_value(*row.task, *row.dates, *row.schedule, column)) {
         return _display_numeric_table_value(*value, column);
     }
-    return _format_table_value(column_value(*row.task, *row.schedule, column));
+    return _format_table_value(column_value(*row.task, *row.dates, column));
 }
 
 }  // namespace quorvane::detail

@@ -85,13 +85,18 @@ std::vector<ColumnRecord> _resolve_table_columns(const ResolvedStyle& style,
 
 // A task's value for a column: its record's members by name, else its extra fields, else a
 // computed column (working_days, the float columns, the status columns).
-FieldValue _task_field_value(const Task& task, const Schedule& schedule, const std::string& field);
-FieldValue column_value(const Task& task, const Schedule& schedule, const ColumnRecord& column);
+FieldValue _task_field_value(const Task& task, const ScheduledTask& dates,
+                             const std::string& field);
+FieldValue column_value(const Task& task, const ScheduledTask& dates, const ColumnRecord& column);
 // Cell text of a raw value: ISO dates, true/false, compact JSON for arrays and objects.
 std::string _format_table_value(const FieldValue& value);
 std::optional<RollupValue> _task_rollup_value(const Task& task, const Schedule& schedule,
                                               const std::string& field);
 std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const Schedule& schedule,
+                                                     const ColumnRecord& column);
+// The same with the task's schedule at hand (a row's); rolled-up columns read the subtree's.
+std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const ScheduledTask& dates,
+                                                     const Schedule& schedule,
                                                      const ColumnRecord& column);
 std::string _display_numeric_table_value(const ColumnValue& value, const ColumnRecord& column);
 std::string _row_table_cell(const Row& row, const ColumnRecord& column);
