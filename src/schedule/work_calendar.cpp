@@ -178,6 +178,9 @@ std::vector<Holiday> WorkCalendar::days_off(const Date& from, const Date& to) co
         long run_end = x + 1;
         while (run_end < end && work_count(run_end + 1) == work_count(run_end))
             ++run_end;
+        // Holidays over before this run meet no later one either: the scan starts past them.
+        while (h < holidays_.size() && support::day_number(holidays_[h].end) <= x)
+            ++h;
         Holiday run{support::from_day_number(x), support::from_day_number(run_end), ""};
         std::vector<const std::string*> names;
         for (std::size_t k = h; k < holidays_.size(); ++k) {

@@ -346,7 +346,7 @@ TEST_F(HardeningCli, AFailedWriteNamesItsCause) {
     // A CSV longer than the limit; the message itself stays below it.
     write("wide.json",
           R"({"tasks": [{"name": "A", "description": ")" + std::string(300, 'd') + R"("}]})");
-    for (const char* output : {"out.pdf", "out.svg", "out.ps", "out.eps", "out.csv"}) {
+    for (const char* output : {"out.png", "out.pdf", "out.svg", "out.ps", "out.eps", "out.csv"}) {
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
