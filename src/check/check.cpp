@@ -1014,9 +1014,8 @@ class Checker {
         double bar_width_in = 0;
         if (detail::ticks_are_automatic(range, style)) {
             double width = style.width.get();
-            bar_width_in = width * (1 - detail::compute_label_layout(
-                                            detail::chart_label_lines(rows), style, width)
-                                            .label_fraction);
+            bar_width_in = detail::bar_pane_width(
+                width, detail::compute_label_layout(detail::chart_label_lines(rows), style, width));
         }
         chart_scale_ = ChartScale{detail::time_scale(range, style, bar_width_in), bar_width_in};
         return *chart_scale_;
@@ -1037,7 +1036,7 @@ class Checker {
             }
             double width = style.width.get();
             double narrowest =
-                width * (1 - detail::label_layout_for_width(width, style, width).label_fraction);
+                detail::bar_pane_width(width, detail::label_layout_for_width(width, style, width));
             if (!thinned(detail::axis_ticks(chart.scale, style, narrowest)))
                 return;
             detail::DateRange range = detail::_compute_date_range(rows, config_);

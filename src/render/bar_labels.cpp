@@ -39,7 +39,7 @@ void draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows, const R
             continue;
         double gap = BAR_LABEL_GAP_PT;
         if (task.milestone) {
-            double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
+            double size = milestone_size(task, style);
             gap += size / 2;
         }
         bar_pane.add(plot::Text{.x = extent->end + gap * days_per_point,

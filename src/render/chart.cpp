@@ -121,7 +121,7 @@ ChartLayout lay_out_chart(const ResolvedStyle& style, const std::vector<LabelLin
     if (check_page)
         check_page(page.width, page.height);
     ChartLabelLayout labels = compute_label_layout(lines, style, page.width);
-    double bar_width_in = page.width * (1 - labels.label_fraction);
+    double bar_width_in = bar_pane_width(page.width, labels);
     TimeScale scale = time_scale(date_range(), style, bar_width_in);
     AxisTicks ticks = axis_ticks(scale, style, bar_width_in);
     double y_low = -0.5;

@@ -48,6 +48,11 @@ ChartPage chart_page(const ResolvedStyle& style, int n, bool title_present);
 // the top pad and the page, so that the panes move down below it.
 std::string fit_chart_title(ChartPage& page, const std::string& title, const ResolvedStyle& style);
 
+// The bar pane's width in inches: the page's beside the label pane.
+inline double bar_pane_width(double page_width, const ChartLabelLayout& labels) {
+    return page_width * (1 - labels.label_fraction);
+}
+
 // Adds the label pane and then the bar pane, side by side over the rows' height.
 void add_chart_panes(plot::Figure& figure, const ChartPage& page, double label_fraction);
 // The label pane: data x 0..1, y from -0.5 (top) to n - 0.5 (bottom), nothing painted.

@@ -136,7 +136,7 @@ void _draw_compare_milestone(plot::Pane& bar_pane, const Row& side, double y,
     auto date = side.dates->milestone_day();
     if (!date)
         return;
-    double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
+    double size = milestone_size(task, style);
     std::string color = _milestone_color(side, style);
     plot::Marker marker{.x = day_x(*date), .y = y, .code = _milestone_marker(task, style)};
     if (outlined) {

@@ -69,11 +69,7 @@ LinkLook link_look(const ResolvedStyle& style, bool critical_path_option, double
 void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLook& look) {
     if (!look.all_links && !look.critical_path)
         return;
-    std::unordered_map<std::string, const Row*> by_id;
-    for (const Row& row : rows) {
-        if (!row.task->id.is_null())
-            by_id[support::id_key(row.task->id)] = &row;
-    }
+    const std::unordered_map<std::string, const Row*> by_id = rows_by_id(rows);
     for (const Row& row : rows) {
         const Task& task = *row.task;
         auto to = bar_extent(row);
@@ -115,7 +111,7 @@ void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
             continue;
         double y = row.row_index;
         if (a.critical && task.milestone) {
-            double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
+            double size = milestone_size(task, style);
             bar_pane.add(plot::Marker{.x = span->start,
                                       .y = y,
                                       .code = _milestone_marker(task, style),

@@ -55,7 +55,7 @@ void _draw_milestone(plot::Pane& bar_pane, const Row& row, double y, const Resol
     auto date = row.dates->milestone_day();
     if (!date)
         return;
-    double size = task.marker_size ? *task.marker_size : style.milestone_size.get();
+    double size = milestone_size(task, style);
     bar_pane.add(plot::Marker{.x = day_x(*date),
                               .y = y,
                               .code = _milestone_marker(task, style),
@@ -81,11 +81,7 @@ void draw_arrows(plot::Pane& bar_pane, const std::vector<Row>& rows,
                  const std::vector<Arrow>& arrows) {
     if (arrows.empty())
         return;
-    std::unordered_map<std::string, const Row*> by_id;
-    for (const Row& row : rows) {
-        if (!row.task->id.is_null())
-            by_id[support::id_key(row.task->id)] = &row;
-    }
+    const std::unordered_map<std::string, const Row*> by_id = rows_by_id(rows);
     for (const Arrow& arrow : arrows) {
         auto from = by_id.find(support::id_key(arrow.from_id));
         auto to = by_id.find(support::id_key(arrow.to_id));

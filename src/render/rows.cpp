@@ -189,6 +189,19 @@ std::string _milestone_marker(const Task& task, const ResolvedStyle& style) {
     return style.milestone_marker;
 }
 
+double milestone_size(const Task& task, const ResolvedStyle& style) {
+    return task.marker_size ? *task.marker_size : style.milestone_size.get();
+}
+
+std::unordered_map<std::string, const Row*> rows_by_id(const std::vector<Row>& rows) {
+    std::unordered_map<std::string, const Row*> by_id;
+    for (const Row& row : rows) {
+        if (!row.task->id.is_null())
+            by_id[support::id_key(row.task->id)] = &row;
+    }
+    return by_id;
+}
+
 std::string _milestone_color(const Row& row, const ResolvedStyle& style) {
     if (support::truthy(row.task->color))
         return color_text(row.task->color);

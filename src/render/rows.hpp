@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "quorvane/models.hpp"
@@ -95,6 +96,11 @@ std::string _lighten(const std::string& color, double amount = 0.0);
 std::string _darken(const std::string& hex_color, double amount = 0.2);
 
 std::string _milestone_marker(const Task& task, const ResolvedStyle& style);
+// A milestone's marker size in points: its own, else the style's.
+double milestone_size(const Task& task, const ResolvedStyle& style);
+// The rows by task id (support::id_key), for links and arrows: a later row with the same id
+// replaces an earlier one.
+std::unordered_map<std::string, const Row*> rows_by_id(const std::vector<Row>& rows);
 std::string _milestone_color(const Row& row, const ResolvedStyle& style);
 
 }  // namespace quorvane::detail
