@@ -62,14 +62,17 @@ std::pair<ChartConfig, ChartConfig> plan_pair(int n_tasks, bool ids) {
     return {parse_chart(planned), parse_chart(actual)};
 }
 
+// A plan's rows under its own style; they point into the plan and its schedule.
+std::vector<detail::Row> rows_of(const ChartConfig& plan, const Schedule& schedule) {
+    return detail::_prepare_rows(plan, schedule, detail::ResolvedStyle(plan.style), 0);
+}
+
 void BM_MergeCompareRows(benchmark::State& state) {
     auto [planned, actual] = plan_pair(static_cast<int>(state.range(0)), state.range(1) != 0);
     const Schedule planned_schedule = schedule_plan(planned);
     const Schedule actual_schedule = schedule_plan(actual);
-    std::vector<detail::Row> planned_rows =
-        detail::_prepare_rows(planned, planned_schedule, detail::ResolvedStyle(planned.style), 0);
-    std::vector<detail::Row> actual_rows =
-        detail::_prepare_rows(actual, actual_schedule, detail::ResolvedStyle(actual.style), 0);
+    std::vector<detail::Row> planned_rows = rows_of(planned, planned_schedule);
+    std::vector<detail::Row> actual_rows = rows_of(actual, actual_schedule);
     std::size_t changed = 0;
     for (auto _ : state) {
         auto rows = detail::_merge_compare_rows(planned_rows, actual_rows);
@@ -134,10 +137,8 @@ void BM_MergeHostileShapes(benchmark::State& state) {
     auto [planned, actual] = hostile_pair(static_cast<int>(state.range(0)), state.range(1) != 0);
     const Schedule planned_schedule = schedule_plan(planned);
     const Schedule actual_schedule = schedule_plan(actual);
-    std::vector<detail::Row> planned_rows =
-        detail::_prepare_rows(planned, planned_schedule, detail::ResolvedStyle(planned.style), 0);
-    std::vector<detail::Row> actual_rows =
-        detail::_prepare_rows(actual, actual_schedule, detail::ResolvedStyle(actual.style), 0);
+    std::vector<detail::Row> planned_rows = rows_of(planned, planned_schedule);
+    std::vector<detail::Row> actual_rows = rows_of(actual, actual_schedule);
     for (auto _ : state) {
         auto rows = detail::_merge_compare_rows(planned_rows, actual_rows);
         benchmark::DoNotOptimize(rows.data());
