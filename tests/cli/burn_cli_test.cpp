@@ -30,16 +30,7 @@ const char* const PLAN = R"({
 
 class BurnCli : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-burn-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        std::ofstream(dir_ / "plan.json", std::ios::binary) << PLAN;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void SetUp() override { std::ofstream(dir_ / "plan.json", std::ios::binary) << PLAN; }
 
     // Runs the program with `args` in the temporary folder.
     Result run(const std::vector<std::string>& args) {
@@ -49,7 +40,8 @@ class BurnCli : public ::testing::Test {
     std::string read(const std::string& name) const { return slurp(dir_ / name); }
     bool exists(const std::string& name) const { return fs::exists(dir_ / name); }
 
-    fs::path dir_;
+    quorvane::testing::TempDir temp_;
+    const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(BurnCli, BurnTableCsv) {

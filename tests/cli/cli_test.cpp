@@ -28,17 +28,6 @@ using quorvane::testing::slurp;
 
 class Cli : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(dir_, ignored);
-    }
-
     // Runs the program with `args` in `cwd` (the temporary directory by default), through
     // `launcher` (a command that runs the rest of its arguments) when one is given.
     Result run(const std::vector<std::string>& args, const fs::path& cwd = {},
@@ -68,7 +57,8 @@ class Cli : public ::testing::Test {
         return (dir_ / name).string();
     }
 
-    fs::path dir_;
+    quorvane::testing::TempDir temp_;
+    const fs::path& dir_ = temp_.path();
 };
 
 // A failure the program reports itself: status 1, nothing on stdout, exactly `line` on stderr.

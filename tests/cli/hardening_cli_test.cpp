@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "temp_dir.hpp"
 
 extern char** environ;
 
@@ -50,16 +51,7 @@ const char* const PLAN =
 
 class HardeningCli : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-hard-cli-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        write("plan.json", PLAN);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void SetUp() override { write("plan.json", PLAN); }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;
     }
@@ -106,7 +98,8 @@ class HardeningCli : public ::testing::Test {
         return found;
     }
 
-    fs::path dir_;
+    quorvane::testing::TempDir temp_;
+    const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(HardeningCli, MessagesStayOneLineAndEchoValuesEscaped) {

@@ -14,14 +14,12 @@ namespace fs = std::filesystem;
 using quorvane::cli::OptionSpec;
 
 std::string generated(const std::string& kind) {
-    fs::path dir = fs::temp_directory_path() / ("quorvane-options-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    fs::path file = dir / kind;
-    auto r = quorvane::testing::run_program(QUORVANE_DOCGEN, {kind, file.string()}, dir, dir);
+    quorvane::testing::TempDir dir;
+    fs::path file = dir.path() / kind;
+    auto r = quorvane::testing::run_program(QUORVANE_DOCGEN, {kind, file.string()}, dir.path(),
+                                            dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    std::string text = quorvane::testing::slurp(file);
-    fs::remove_all(dir);
-    return text;
+    return quorvane::testing::slurp(file);
 }
 
 TEST(Options, EveryOptionReachesUsageHelpManPageAndCompletion) {

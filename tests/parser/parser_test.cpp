@@ -12,6 +12,7 @@
 #include "check/check.hpp"
 #include "quorvane/quorvane.hpp"
 #include "support/json.hpp"
+#include "temp_dir.hpp"
 
 namespace quorvane {
 namespace {
@@ -474,18 +475,13 @@ TEST(ParseChart, DeepestNestingThatTheTextAllows) {
 
 class LoadChart : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("quorvane-parser-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
     std::string write(const std::string& name, const std::string& content) {
         auto path = dir_ / name;
         std::ofstream(path, std::ios::binary) << content;
         return path.string();
     }
-    std::filesystem::path dir_;
+    quorvane::testing::TempDir temp_;
+    const std::filesystem::path& dir_ = temp_.path();
 };
 
 TEST_F(LoadChart, ReadsTheSamplePlan) {

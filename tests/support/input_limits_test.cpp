@@ -14,6 +14,7 @@
 #include "quorvane/quorvane.hpp"
 #include "support/file_output.hpp"
 #include "support/json.hpp"
+#include "temp_dir.hpp"
 
 namespace quorvane::support {
 namespace {
@@ -51,16 +52,8 @@ TEST(InputLimits, ObjectsWithManyKeysKeepOrderAndTheLastOfRepeatedKeys) {
 
 class InputFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-limits-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    fs::path dir_;
+    quorvane::testing::TempDir temp_;
+    const fs::path& dir_ = temp_.path();
 };
 
 TEST_F(InputFiles, ADescriptionLargerThanTheLimitFailsBeforeItIsRead) {
