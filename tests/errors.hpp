@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "quorvane/error.hpp"
@@ -18,6 +19,17 @@ std::string error_of(F&& call) {
         return e.what();
     }
     return "(no error)";
+}
+
+// The kind of the Error thrown by `call`, or nothing when it returns.
+template <class F>
+std::optional<ErrorKind> kind_of(F&& call) {
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.kind();
+    }
+    return std::nullopt;
 }
 
 // Runs `call`, expecting it to throw quorvane::Error with exactly `message`.

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "errors.hpp"
 #include "quorvane/quorvane.hpp"
 #include "render/compare_rows.hpp"
 #include "render/rows.hpp"
@@ -56,12 +57,8 @@ inline std::vector<detail::CompareRow> compare_rows_for(const ChartConfig& plann
 
 // The message of the failure that reading and scheduling `json` raises, or "(parsed)".
 inline std::string failure(const std::string& json) {
-    try {
-        parse_scheduled_chart(support::parse_json_text(json));
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(parsed)";
+    std::string message = error_of([&] { parse_scheduled_chart(support::parse_json_text(json)); });
+    return message == "(no error)" ? "(parsed)" : message;
 }
 
 }  // namespace quorvane::testing

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "chart_fixtures.hpp"
+#include "errors.hpp"
 #include "plan_helpers.hpp"
 #include "plot/figure.hpp"
 #include "plot/png_file.hpp"
@@ -420,14 +421,7 @@ TEST(ChartImage, PdfAndSvgAreVectorPagesOfThePageBox) {
 // Each stage says what failed: reading the plan, rendering it or writing the file; the
 // command turns that into its status.
 TEST(ErrorKinds, EachStageSaysWhatFailed) {
-    auto kind_of = [](const auto& call) -> std::optional<ErrorKind> {
-        try {
-            call();
-        } catch (const Error& e) {
-            return e.kind();
-        }
-        return std::nullopt;
-    };
+    using quorvane::testing::kind_of;
     plot::testing::TempDir dir;
     EXPECT_EQ(kind_of([] { plan(R"({"tasks": [{"name": "A", "start": "soon"}]})"); }),
               ErrorKind::reading);

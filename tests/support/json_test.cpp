@@ -6,18 +6,14 @@
 #include <limits>
 #include <string>
 
+#include "errors.hpp"
 #include "quorvane/quorvane.hpp"
 
 namespace quorvane::support {
 namespace {
 
 std::string error_of(std::string_view text) {
-    try {
-        parse_json_text(text);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
+    return quorvane::testing::error_of([&] { parse_json_text(text); });
 }
 
 TEST(ParseJsonText, KeepsKindsOrderAndLastRepeatedKey) {
