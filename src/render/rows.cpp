@@ -98,10 +98,11 @@ std::vector<Row> _flatten(const std::vector<Task>& tasks, const Schedule& schedu
         tasks, style, max_depth, PaletteCount::per_branch,
         [&](const OutlineVisit& at) {
             path.push_back(at.task.name);
-            rows.push_back(Row{&at.task, &schedule.of(at.task), &schedule, at.depth,
-                               static_cast<int>(rows.size()), at.color, at.number, path,
-                               numbered_label(at.number, at.task.name, style),
-                               row_label_bold(at.task, at.depth, style)});
+            const ScheduledTask& dates = schedule.of(at.task);
+            rows.push_back(
+                Row{&at.task, &dates, &schedule, at.depth, static_cast<int>(rows.size()), at.color,
+                    at.number, path, numbered_label(at.number, at.task.name, style),
+                    row_label_bold(at.task, at.depth, style), bar_extent(at.task, dates)});
         },
         [&] { path.pop_back(); });
     return rows;

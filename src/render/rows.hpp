@@ -13,6 +13,13 @@
 
 namespace quorvane::detail {
 
+// Where a task lies on the time axis: its bar from its start to its end (one day wide when
+// they coincide), or a milestone's day at both ends.
+struct BarExtent {
+    double start;
+    double end;
+};
+
 struct Row {
     const Task* task;            // shared with the model, never copied
     const ScheduledTask* dates;  // the task's schedule
@@ -24,6 +31,7 @@ struct Row {
     std::vector<std::string> path_key;  // names from the top-level ancestor down to this task
     std::string label{};                // as the label pane shows it: numbered_label
     bool bold = false;                  // label and task cells: row_label_bold
+    std::optional<BarExtent> extent{};  // bar_extent, found once; absent without dates
 };
 
 // The outline number as labels show it: a top-level number gets a dot ("3."), deeper ones
@@ -36,15 +44,10 @@ std::string numbered_label(const std::string& number, const std::string& name,
 
 // A day as a position on the time axis.
 double day_x(const Date& d);
-// Where a task lies on the time axis: its bar from its start to its end (one day wide when
-// they coincide), or a milestone's day at both ends. Absent when a date is missing.
-struct BarExtent {
-    double start;
-    double end;
-};
+// A task's extent on the time axis; absent when a date is missing.
 std::optional<BarExtent> bar_extent(const Task& task, const ScheduledTask& dates);
-inline std::optional<BarExtent> bar_extent(const Row& row) {
-    return bar_extent(*row.task, *row.dates);
+inline const std::optional<BarExtent>& bar_extent(const Row& row) {
+    return row.extent;
 }
 
 // Row labels and task cells are bold for tasks marked bold, and for top-level tasks while
