@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "quorvane/types.hpp"
@@ -17,10 +19,59 @@ inline const std::vector<std::string> DEFAULT_PALETTE = {"#4472C4", "#ED7D31", "
                                                          "#9DC3E6", "#FFC000", "#7030A0", "#00B0F0",
                                                          "#FF0066", "#00B050"};
 
+// A task's id, or a reference to one (in after, not_before or an arrow): a text or a number.
+// Two ids name the same task when their keys are equal: a text never equals a number, and a
+// whole fraction is its integer (7.0 is 7). A plan read from a file may hold a value of
+// another kind (a list, a boolean), which names no task unless a task has the same value;
+// it keeps its JSON form so that messages and tables show it as written.
+class TaskId {
+  public:
+    enum class Kind : std::uint8_t { none, text, number, list, other };
+
+    TaskId() = default;  // no id
+    TaskId(std::string text) : kind_(Kind::text), key_("s" + text), text_(std::move(text)) {}
+    TaskId(const char* text) : TaskId(std::string(text)) {}
+    TaskId(std::int64_t number)
+        : kind_(Kind::number), key_("n" + std::to_string(number)), text_(std::to_string(number)) {}
+    TaskId(int number) : TaskId(static_cast<std::int64_t>(number)) {}
+    // As a reader found it: `text` is a text id itself, and the JSON form of any other value.
+    TaskId(Kind kind, std::string key, std::string text)
+        : kind_(kind), key_(std::move(key)), text_(std::move(text)) {}
+
+    Kind kind() const { return kind_; }
+    bool empty() const { return kind_ == Kind::none; }
+    bool is_text() const { return kind_ == Kind::text; }
+    // Only texts and numbers are ids; a link to anything else names no task.
+    bool names_task() const { return kind_ == Kind::text || kind_ == Kind::number; }
+    const std::string& key() const { return key_; }
+    // A text id as written; the JSON form of any other value ("7", "[1, 2]").
+    const std::string& text() const { return text_; }
+    // An id that counts as not given where plans are paired by id: an empty text, zero,
+    // false, an empty list or object.
+    bool blank() const {
+        switch (kind_) {
+            case Kind::none:
+                return true;
+            case Kind::text:
+                return text_.empty();
+            case Kind::number:
+                return key_ == "n0";
+            default:
+                return text_ == "[]" || text_ == "{}" || text_ == "false";
+        }
+    }
+    friend bool operator==(const TaskId& a, const TaskId& b) { return a.key_ == b.key_; }
+
+  private:
+    Kind kind_ = Kind::none;
+    std::string key_{};
+    std::string text_{};
+};
+
 // A dependency arrow from the end of one task to the start of another.
 struct Arrow {
-    Json from_id{};                      // id of the task at whose end the arrow starts
-    Json to_id{};                        // id of the task at whose start the arrow ends
+    TaskId from_id{};                    // id of the task at whose end the arrow starts
+    TaskId to_id{};                      // id of the task at whose start the arrow ends
     std::string color = "#888888";       // line colour
     std::optional<std::string> label{};  // label, when given
 };
@@ -40,7 +91,7 @@ enum class LinkType { finish_start, start_start, finish_finish, start_finish };
 
 // One entry of a task's `after`: the task waits for its predecessor.
 struct Link {
-    Json task{};  // the predecessor's id
+    TaskId task{};  // the predecessor's id
     LinkType type = LinkType::finish_start;
     Duration lag{DurationUnit::days, 0};
     // The task's not_before, read as one more link: beside `after` an FS link of lag 0;
@@ -63,7 +114,7 @@ struct GivenDates {
 struct Task {
     std::string name{};
     std::string description{};
-    Json id{};  // null: no id; otherwise the value as read (normally text)
+    TaskId id{};
     std::optional<Date> start{};
     std::optional<Date> end{};
     Json color{};  // null: no own colour; otherwise the value as read (a colour text)
@@ -71,7 +122,7 @@ struct Task {
     // A milestone's day: its `date`, else its start, else its end.
     std::optional<Date> milestone_date{};
     std::vector<Task> children{};
-    Json not_before{};                           // null: none; otherwise the id referred to
+    TaskId not_before{};                         // the task this one starts after, if any
     std::optional<std::string> duration_spec{};  // the duration as written
     // The duration read: absent without one, or when it cannot be read; then duration_problem
     // says why, and the schedule fails with it when it needs the duration.

@@ -77,8 +77,8 @@ std::string json_text(std::string_view text) {
 }
 
 // An id as JSON writes it: "a" or 7.
-std::string id_text(const Json& id) {
-    return support::compact_json(id.is_string() ? Json(cut(id.get_ref<const std::string&>())) : id);
+std::string id_text(const TaskId& id) {
+    return id.is_text() ? support::json_string(cut(id.text())) : id.text();
 }
 
 // The form that reads for an amount written with its minus sign before the prefix, as in
@@ -199,9 +199,9 @@ class Checker {
         collect_sites(config_.tasks, NO_PARENT);
         for (std::size_t i = 0; i < sites_.size(); ++i) {
             index_[sites_[i].task] = i;
-            const Json& id = sites_[i].task->id;
-            if (!id.is_null()) {
-                auto [it, fresh] = id_uses_.try_emplace(support::id_key(id));
+            const TaskId& id = sites_[i].task->id;
+            if (!id.empty()) {
+                auto [it, fresh] = id_uses_.try_emplace(id.key());
                 if (fresh)
                     id_order_.push_back(&it->first);
                 it->second.push_back(i);
@@ -304,26 +304,26 @@ class Checker {
     const std::vector<std::string>& text_ids() {
         if (text_ids_.empty()) {
             for (const Site& site : sites_) {
-                if (site.task->id.is_string())
-                    text_ids_.push_back(site.task->id.get<std::string>());
+                if (site.task->id.is_text())
+                    text_ids_.push_back(site.task->id.text());
             }
         }
         return text_ids_;
     }
 
     // "names no task", with the id it most likely misspells.
-    std::string names_no_task(const Json& id) {
+    std::string names_no_task(const TaskId& id) {
         std::string what = id_text(id) + " names no task";
-        if (id.is_string()) {
-            if (auto near = near_id(id.get<std::string>(), text_ids()))
+        if (id.is_text()) {
+            if (auto near = near_id(id.text(), text_ids()))
                 what += " (did you mean " + json_text(*near) + "?)";
         }
         return what;
     }
 
     // The site that a reference to `id` finds: the last task with that id in pre-order.
-    const Site* referenced(const Json& id) const {
-        auto found = id_uses_.find(support::id_key(id));
+    const Site* referenced(const TaskId& id) const {
+        auto found = id_uses_.find(id.key());
         return found == id_uses_.end() ? nullptr : &sites_[found->second.back()];
     }
 
@@ -563,7 +563,7 @@ class Checker {
     void check_dependencies() {
         for (const Site& site : sites_) {
             const Task& task = *site.task;
-            if (task.not_before.is_null())
+            if (task.not_before.empty())
                 continue;
             std::string ref = id_text(task.not_before);
             if (task.given.start) {
@@ -590,7 +590,7 @@ class Checker {
     void check_links() {
         for (const Site& site : sites_) {
             const Task& task = *site.task;
-            if (task.not_before.is_array()) {
+            if (task.not_before.kind() == TaskId::Kind::list) {
                 add(where_of(site), "not_before " + id_text(task.not_before) +
                                         " is a list, but not_before names one task: list "
                                         "several predecessors in \"after\"");
@@ -1330,7 +1330,7 @@ std::vector<Finding> check_matching(const ChartConfig& planned, const Schedule& 
     std::unordered_map<std::string, std::size_t> first_with_key;
     for (std::size_t i = 0; i < actual_rows.size(); ++i) {
         auto [it, fresh] = first_with_key.emplace(actual_keys[i], i);
-        if (!fresh && !support::truthy(actual_rows[i].task->id)) {
+        if (!fresh && actual_rows[i].task->id.blank()) {
             findings.push_back(
                 {actual_places[i], "has the same name path as " + actual_places[it->second] +
                                        " and no id: compare matches them by position"});
@@ -1343,14 +1343,14 @@ std::vector<Finding> check_matching(const ChartConfig& planned, const Schedule& 
     for (std::size_t i = 0; i < planned_rows.size(); ++i)
         planned_with_key.emplace(planned_keys[i], i);
     for (std::size_t i = 0; i < actual_rows.size(); ++i) {
-        const Json& id = actual_rows[i].task->id;
-        if (!support::truthy(id))
+        const TaskId& id = actual_rows[i].task->id;
+        if (id.blank())
             continue;
         auto it = planned_with_key.find(actual_keys[i]);
         if (it == planned_with_key.end())
             continue;
-        const Json& planned_id = planned_rows[it->second].task->id;
-        if (support::id_key(planned_id) == support::id_key(id))
+        const TaskId& planned_id = planned_rows[it->second].task->id;
+        if (planned_id == id)
             continue;
         findings.push_back(
             {actual_places[i], "id " + id_text(id) + " pairs with " + planned_places[it->second] +

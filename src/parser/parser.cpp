@@ -146,11 +146,11 @@ Task read_task(const Json& data, const std::string& date_format, int depth, Json
         if (const Json* v = given(data, "description"))
             task.description = support::text_form(*v);
         if (const Json* v = given(data, "id"))
-            task.id = *v;
+            task.id = read_task_id(*v);
         if (const Json* v = given(data, "color"))
             task.color = *v;
         if (const Json* v = given(data, "not_before"))
-            task.not_before = *v;
+            task.not_before = read_task_id(*v);
         if (const Json* v = member(data, "milestone"))
             task.milestone = support::truthy(*v);
         if (const Json* v = member(data, "marker_size")) {
@@ -190,7 +190,7 @@ Task read_task(const Json& data, const std::string& date_format, int depth, Json
             key = "after";
             task.links = read_links(*v, task.name);
         }
-        if (!task.not_before.is_null())
+        if (!task.not_before.empty())
             task.links.push_back(Link{.task = task.not_before, .from_not_before = true});
         if (const Json* v = given(data, "deadline")) {
             key = "deadline";
@@ -299,7 +299,7 @@ ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json*
             throw Error("arrow is missing the key 'from'").at(where, "", "from");
         if (to == nullptr)
             throw Error("arrow is missing the key 'to'").at(where, "", "to");
-        Arrow arrow{.from_id = *from, .to_id = *to};
+        Arrow arrow{.from_id = read_task_id(*from), .to_id = read_task_id(*to)};
         if (const Json* v = member(element, "color")) {
             if (v->is_null())
                 throw Error("arrow color must be a colour text, not null").at(where, "", "color");

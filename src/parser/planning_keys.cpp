@@ -24,7 +24,7 @@ using support::member;
 // ---- Failures: every one names the task and the key. -----------------------------------
 
 std::string name_text(const std::string& text) {
-    return support::echo(support::compact_json(Json(text)));
+    return support::echo(support::json_string(text));
 }
 
 std::string shown(const Json& value) {
@@ -74,7 +74,7 @@ std::optional<LinkType> link_type_of(const Json& value) {
 
 Link read_entry(const Json& entry, std::size_t i, const std::string& task_name) {
     if (is_id(entry))
-        return Link{.task = entry};
+        return Link{.task = read_task_id(entry)};
     if (!entry.is_object()) {
         fail("after", task_name,
              entry_name(i) + " must be an id or an object with \"task\", not " + kind_name(entry));
@@ -87,7 +87,7 @@ Link read_entry(const Json& entry, std::size_t i, const std::string& task_name) 
         fail("after", task_name,
              entry_name(i) + " task must be an id (a text or a number), not " + kind_name(*task));
     }
-    link.task = *task;
+    link.task = read_task_id(*task);
     if (const Json* type = member(entry, "type"); type != nullptr && !type->is_null()) {
         auto kind = link_type_of(*type);
         if (!kind) {
@@ -193,6 +193,14 @@ Duration read_lag(const Json& value) {
     if (negative)
         duration.count = -duration.count;
     return duration;
+}
+
+TaskId read_task_id(const Json& value) {
+    using Kind = TaskId::Kind;
+    if (value.is_string())
+        return TaskId(value.get<std::string>());
+    Kind kind = value.is_number() ? Kind::number : value.is_array() ? Kind::list : Kind::other;
+    return TaskId(kind, support::id_key(value), support::compact_json(value));
 }
 
 std::vector<Link> read_links(const Json& after, const std::string& task_name) {

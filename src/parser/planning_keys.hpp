@@ -10,6 +10,9 @@
 
 namespace quorvane::detail {
 
+// An id as the file gave it (null, in an arrow, is kept as a value that names no task).
+TaskId read_task_id(const Json& value);
+
 // The entries of a task's `after`: ids, or objects with task, type (FS, SS, FF, SF in any
 // letter case) and a signed lag. Fails naming the task on an entry of the wrong shape, an
 // unknown type or a bad lag; ids are looked up by the schedule.

@@ -249,8 +249,8 @@ std::string CompareRow::description() const {
 }
 
 std::string _compare_key(const Row& row) {
-    if (support::truthy(row.task->id))
-        return "id:" + support::text_form(row.task->id);
+    if (!row.task->id.blank())
+        return "id:" + row.task->id.text();
     std::string key = "path:";
     for (std::size_t i = 0; i < row.path_key.size(); ++i) {
         if (i > 0)

@@ -82,7 +82,7 @@ void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLo
                 continue;
             bool critical = look.critical_path && state.slack && *state.slack <= 0 &&
                             row.dates->analysis.critical;
-            auto found = by_id.find(support::id_key(link.task));
+            auto found = by_id.find(link.task.key());
             if (found == by_id.end())
                 continue;
             const Row& pred = *found->second;

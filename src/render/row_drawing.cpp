@@ -83,8 +83,8 @@ void draw_arrows(plot::Pane& bar_pane, const std::vector<Row>& rows,
         return;
     const std::unordered_map<std::string, const Row*> by_id = rows_by_id(rows);
     for (const Arrow& arrow : arrows) {
-        auto from = by_id.find(support::id_key(arrow.from_id));
-        auto to = by_id.find(support::id_key(arrow.to_id));
+        auto from = by_id.find(arrow.from_id.key());
+        auto to = by_id.find(arrow.to_id.key());
         if (from == by_id.end() || to == by_id.end())
             continue;
         const auto& end = from->second->dates->effective_end;

@@ -197,8 +197,8 @@ double milestone_size(const Task& task, const ResolvedStyle& style) {
 std::unordered_map<std::string, const Row*> rows_by_id(const std::vector<Row>& rows) {
     std::unordered_map<std::string, const Row*> by_id;
     for (const Row& row : rows) {
-        if (!row.task->id.is_null())
-            by_id[support::id_key(row.task->id)] = &row;
+        if (!row.task->id.empty())
+            by_id[row.task->id.key()] = &row;
     }
     return by_id;
 }

@@ -101,7 +101,7 @@ std::string _darken(const std::string& hex_color, double amount = 0.2);
 std::string _milestone_marker(const Task& task, const ResolvedStyle& style);
 // A milestone's marker size in points: its own, else the style's.
 double milestone_size(const Task& task, const ResolvedStyle& style);
-// The rows by task id (support::id_key), for links and arrows: a later row with the same id
+// The rows by task id (TaskId::key), for links and arrows: a later row with the same id
 // replaces an earlier one.
 std::unordered_map<std::string, const Row*> rows_by_id(const std::vector<Row>& rows);
 std::string _milestone_color(const Row& row, const ResolvedStyle& style);

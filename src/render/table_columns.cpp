@@ -66,6 +66,15 @@ FieldValue of_date(const std::optional<Date>& d) {
     return std::monostate{};
 }
 
+// An id as the file gave it: a text, or the value its JSON form reads back to.
+FieldValue of_id(const TaskId& id) {
+    if (id.empty())
+        return std::monostate{};
+    if (id.is_text())
+        return Json(id.text());
+    return support::parse_json_text(id.text());
+}
+
 FieldValue of_json(const Json& value) {
     if (value.is_null())
         return std::monostate{};
@@ -98,7 +107,7 @@ const ColumnDef COLUMNS[] = {
     {"date", K::record, "Date", [](const Task&, const D& d) { return of_date(d.milestone_date); }},
     {"milestone_date", K::record, "Date",
      [](const Task&, const D& d) { return of_date(d.milestone_date); }},
-    {"id", K::record, "ID", [](const Task& t, const D&) { return of_json(t.id); }},
+    {"id", K::record, "ID", [](const Task& t, const D&) { return of_id(t.id); }},
     {"start", K::record, "", [](const Task&, const D& d) { return of_date(d.start); }},
     {"end", K::record, "", [](const Task&, const D& d) { return of_date(d.end); }},
     {"color", K::record, "", [](const Task& t, const D&) { return of_json(t.color); }},
@@ -106,7 +115,7 @@ const ColumnDef COLUMNS[] = {
      [](const Task& t, const D&) -> FieldValue { return Json(t.milestone); }},
     {"children", K::record, "", [](const Task& t, const D&) -> FieldValue { return &t.children; }},
     {"not_before", K::record, "Not Before",
-     [](const Task& t, const D&) { return of_json(t.not_before); }},
+     [](const Task& t, const D&) { return of_id(t.not_before); }},
     // A duration no start could be found for.
     {"duration_spec", K::record, "",
      [](const Task& t, const D& d) {

@@ -9,8 +9,6 @@
 #include "schedule/not_before.hpp"
 #include "schedule/plan_state.hpp"
 #include "support/calendar.hpp"
-#include "support/json.hpp"
-#include "support/unicode.hpp"
 
 namespace quorvane::schedule {
 namespace {
@@ -19,23 +17,11 @@ constexpr std::uint32_t NONE = NO_TASK;
 
 // ---- Failures: every one names the task and the key. -----------------------------------
 
-std::string name_text(const std::string& text) {
-    return support::echo(support::compact_json(Json(text)));
-}
-
-std::string shown(const Json& value) {
-    return support::echo(support::compact_json(value));
-}
-
 // "after of task "B": ...", placed at the task and the key.
 [[noreturn]] void fail(const PlanState& state, std::uint32_t i, const char* key,
                        const std::string& what) {
     state.fail_at(i, key,
-                  std::string(key) + " of task " + name_text(state.tasks[i]->name) + ": " + what);
-}
-
-bool is_id(const Json& value) {
-    return value.is_string() || value.is_number();
+                  std::string(key) + " of task " + name_shown(state.tasks[i]->name) + ": " + what);
 }
 
 // Links of its own beside a not_before (which, alone, keeps the rule it has always had).
@@ -98,10 +84,10 @@ void index_edges(Network& net) {
 Network build(PlanState& state, const IdIndex& by_id, bool linked) {
     Network net{state};
     const std::size_t n = state.size();
-    auto find = [&](const Json& id) -> std::uint32_t {
-        if (!is_id(id))
+    auto find = [&](const TaskId& id) -> std::uint32_t {
+        if (!id.names_task())
             return NONE;
-        auto found = by_id.find(support::id_key(id));
+        auto found = by_id.find(id.key());
         return found == by_id.end() ? NONE : found->second;
     };
     auto related = [&](std::uint32_t a, std::uint32_t b) {
@@ -110,8 +96,8 @@ Network build(PlanState& state, const IdIndex& by_id, bool linked) {
     auto refuse_relative = [&](const char* key, std::uint32_t pred, std::uint32_t succ) {
         const std::string& other = net.task(pred).name;
         if (state.is_ancestor(pred, succ))
-            fail(state, succ, key, name_text(other) + " is one of its parent tasks");
-        fail(state, succ, key, name_text(other) + " is one of its subtasks");
+            fail(state, succ, key, name_shown(other) + " is one of its parent tasks");
+        fail(state, succ, key, name_shown(other) + " is one of its subtasks");
     };
     for (std::uint32_t i = 0; i < n; ++i) {
         const Task& task = net.task(i);
@@ -125,11 +111,11 @@ Network build(PlanState& state, const IdIndex& by_id, bool linked) {
                 const char* key = link.from_not_before ? "not_before" : "after";
                 std::uint32_t pred = find(link.task);
                 if (pred == NONE) {
-                    if (link.from_not_before && link.task.is_array()) {
+                    if (link.from_not_before && link.task.kind() == TaskId::Kind::list) {
                         fail(state, i, key,
                              "a list is not an id; list several predecessors in \"after\"");
                     }
-                    fail(state, i, key, "unknown id " + shown(link.task));
+                    fail(state, i, key, "unknown id " + json_shown(link.task));
                 }
                 if (related(pred, i))
                     refuse_relative(key, pred, i);
@@ -270,10 +256,10 @@ bool topological_order(const Network& net, std::vector<std::uint32_t>& order,
     for (std::size_t k = 0; k < m; ++k) {
         std::uint32_t task = loop[(first + k) % m] / 2;
         if (task != last)
-            text += (text.empty() ? "" : " -> ") + name_text(net.task(task).name);
+            text += (text.empty() ? "" : " -> ") + name_shown(net.task(task).name);
         last = task;
     }
-    text += " -> " + name_text(net.task(closing->succ).name);
+    text += " -> " + name_shown(net.task(closing->succ).name);
     fail(net.state, closing->succ, closing->not_before ? "not_before" : "after",
          "dependency cycle: " + text);
 }

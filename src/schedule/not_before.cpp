@@ -5,17 +5,16 @@
 #include <utility>
 
 #include "quorvane/error.hpp"
-#include "support/json.hpp"
-#include "support/unicode.hpp"
+#include "support/message_text.hpp"
 
 namespace quorvane::schedule {
 
 std::string unknown_not_before(const Task& task) {
-    return "not_before references unknown id: " + support::quoted_form(task.not_before);
+    return "not_before references unknown id: " + quoted_shown(task.not_before);
 }
 
 std::string unresolved_not_before(const Task& task) {
-    return "Could not resolve not_before=" + support::quoted_form(task.not_before) + " for task " +
+    return "Could not resolve not_before=" + quoted_shown(task.not_before) + " for task " +
            support::in_quotes(task.name) + ". Check for circular references.";
 }
 
@@ -32,7 +31,7 @@ void resolve_not_before(PlanState& state, const IdIndex& by_id) {
     using Visit = std::pair<std::size_t, std::uint32_t>;     // (pass, position)
     std::priority_queue<Visit, std::vector<Visit>, std::greater<>> visits;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!state.tasks[i]->not_before.is_null() && !state.dates[i].start)
+        if (!state.tasks[i]->not_before.empty() && !state.dates[i].start)
             visits.push({0, i});
     }
     while (!visits.empty()) {
@@ -40,7 +39,7 @@ void resolve_not_before(PlanState& state, const IdIndex& by_id) {
         visits.pop();
         const Task& task = *state.tasks[i];
         if (reference[i] == NO_TASK) {
-            auto found = by_id.find(support::id_key(task.not_before));
+            auto found = by_id.find(task.not_before.key());
             if (found == by_id.end())
                 state.fail_at(i, "not_before", unknown_not_before(task));
             reference[i] = found->second;
@@ -67,7 +66,7 @@ void resolve_not_before(PlanState& state, const IdIndex& by_id) {
         }
     }
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!state.tasks[i]->not_before.is_null() && !state.dates[i].start)
+        if (!state.tasks[i]->not_before.empty() && !state.dates[i].start)
             state.fail_at(i, "not_before", unresolved_not_before(*state.tasks[i]));
     }
 }

@@ -9,7 +9,7 @@
 
 namespace quorvane::schedule {
 
-// Task ids (keys from support::id_key) to positions in pre-order; a later task replaces an
+// Task ids (TaskId::key) to positions in pre-order; a later task replaces an
 // earlier one with the same id.
 using IdIndex = std::unordered_map<std::string, std::uint32_t>;
 

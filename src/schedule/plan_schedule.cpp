@@ -6,7 +6,7 @@
 #include "schedule/network.hpp"
 #include "schedule/progress.hpp"
 #include "support/as_reading.hpp"
-#include "support/json.hpp"
+#include "support/message_text.hpp"
 
 namespace quorvane {
 namespace {
@@ -102,9 +102,9 @@ Schedule schedule_on(const ChartConfig& plan, const WorkCalendar& calendar) {
     IdIndex by_id;
     by_id.reserve(state.size());
     for (std::uint32_t i = 0; i < state.size(); ++i) {
-        const Json& id = state.tasks[i]->id;
-        if (!id.is_null())
-            by_id[support::id_key(id)] = i;
+        const TaskId& id = state.tasks[i]->id;
+        if (!id.empty())
+            by_id[id.key()] = i;
     }
     given_dates(state);
     schedule_links(state, by_id);

@@ -1,8 +1,22 @@
 #include "schedule/plan_state.hpp"
 
 #include "quorvane/error.hpp"
+#include "support/message_text.hpp"
 
 namespace quorvane::schedule {
+
+std::string json_shown(const TaskId& id) {
+    return support::echo(id.is_text() ? support::json_string(id.text()) : id.text());
+}
+
+std::string name_shown(const std::string& name) {
+    return support::echo(support::json_string(name));
+}
+
+std::string quoted_shown(const TaskId& id) {
+    return id.is_text() ? support::in_quotes(id.text()) : support::echo(id.text());
+}
+
 namespace {
 
 // Positions of the tree from the pre-order list: parent and the end of each subtree.

@@ -14,6 +14,12 @@ namespace quorvane::schedule {
 
 inline constexpr std::uint32_t NO_TASK = static_cast<std::uint32_t>(-1);
 
+// How a message shows an id or a task's name: as JSON writes it ("design", 7, [1, 2]), and
+// a text between single quotes ('design', 7).
+std::string json_shown(const TaskId& id);
+std::string name_shown(const std::string& name);
+std::string quoted_shown(const TaskId& id);
+
 struct PlanState {
     const std::vector<const Task*>& tasks;  // pre-order
     std::vector<ScheduledTask>& dates;      // the same order

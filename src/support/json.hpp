@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "quorvane/types.hpp"
+#include "support/message_text.hpp"
 
 namespace quorvane::support {
 
@@ -28,14 +29,6 @@ std::string format_double(double value);
 // true/false/null as such, arrays and objects as compact JSON.
 std::string text_form(const Json& value);
 
-// Characters of a value shown in a message; the rest is cut and "…" stands for it.
-inline constexpr std::size_t MAX_ECHO_CHARACTERS = 200;
-// A value as a message shows it: control characters and line separators escaped (\n, \t,
-// \x1b, \u2028), so the message stays one line, and cut after MAX_ECHO_CHARACTERS.
-std::string echo(std::string_view text);
-// The same escapes without the cut: a whole message made safe to print as one line.
-std::string one_line(std::string_view text);
-
 // How a value stands inside a message: a text between single quotes, anything else bare;
 // both by echo.
 std::string quoted_form(const Json& value);
@@ -44,7 +37,6 @@ std::string quoted_form(const Json& value);
 std::string kind_name(const Json& value);
 // The value of `key` in an object, or nullptr when the key is absent or `object` is no object.
 const Json* member(const Json& object, const char* key);
-std::string in_quotes(std::string_view text);
 
 // JSON text with ", " and ": " separators, non-ASCII kept as is, fractions by format_double.
 std::string compact_json(const Json& value);

@@ -129,13 +129,14 @@ TEST(Records, DefaultsAndNamedConstruction) {
     Arrow arrow{.from_id = "a", .to_id = 7};
     EXPECT_EQ(arrow.color, "#888888");
     EXPECT_FALSE(arrow.label);
-    EXPECT_EQ(arrow.to_id, Json(7));
+    EXPECT_EQ(arrow.to_id, TaskId(7));
+    EXPECT_EQ(arrow.to_id.text(), "7");
 
     Task task{.name = "T"};
     EXPECT_EQ(task.description, "");
-    EXPECT_TRUE(task.id.is_null());
+    EXPECT_TRUE(task.id.empty());
     EXPECT_TRUE(task.color.is_null());
-    EXPECT_TRUE(task.not_before.is_null());
+    EXPECT_TRUE(task.not_before.empty());
     EXPECT_FALSE(task.milestone || task.bold);
     EXPECT_FALSE(task.start || task.end || task.milestone_date || task.duration_spec ||
                  task.marker_size || task.marker);

@@ -80,17 +80,47 @@ TEST(ParseTask, BareTextIsANameWithDefaults) {
     const Task& design = config.tasks[0];
     EXPECT_EQ(design.name, "Design");
     EXPECT_FALSE(design.start || design.end);
-    EXPECT_TRUE(design.id.is_null());
+    EXPECT_TRUE(design.id.empty());
     EXPECT_TRUE(design.fields.empty());
     EXPECT_EQ(config.tasks[1].name, "Unnamed");
+}
+
+// An id read from the file: which ids name the same task, and the form messages show.
+TEST(ParseTask, IdsKeepTheirKindAndForm) {
+    struct Case {
+        const char* json;
+        TaskId::Kind kind;
+        const char* text;
+        bool blank;
+    };
+    using K = TaskId::Kind;
+    const Case cases[] = {
+        {R"("a b")", K::text, "a b", false},  {R"("7")", K::text, "7", false},
+        {"7", K::number, "7", false},         {"7.0", K::number, "7.0", false},
+        {"-0.0", K::number, "-0.0", true},    {R"("")", K::text, "", true},
+        {"[1, 2]", K::list, "[1, 2]", false}, {"[]", K::list, "[]", true},
+        {"true", K::other, "true", false},    {"{}", K::other, "{}", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        Task task = only_task(std::string(R"({"name": "A", "id": )") + c.json + "}");
+        EXPECT_EQ(task.id.kind(), c.kind);
+        EXPECT_EQ(task.id.text(), c.text);
+        EXPECT_EQ(task.id.blank(), c.blank);
+    }
+    // A whole fraction names the integer's task; a text of digits does not, and a task built
+    // in code has the keys of the one read.
+    EXPECT_EQ(only_task(R"({"id": 7.0})").id, TaskId(7));
+    EXPECT_FALSE(only_task(R"({"id": "7"})").id == TaskId(7));
+    EXPECT_EQ(only_task(R"({"id": "7"})").id, TaskId("7"));
 }
 
 TEST(ParseTask, ValueKindsOfKnownKeys) {
     Task task = only_task(R"({"name": "A", "description": 42, "id": 7, "color": "#123456",)"
                           R"( "marker": 5, "marker_size": " 12.5 ", "bold": "no"})");
     EXPECT_EQ(task.description, "42");
-    EXPECT_EQ(task.id, Json(7));
-    EXPECT_TRUE(task.id.is_number_integer());
+    EXPECT_EQ(task.id, TaskId(7));
+    EXPECT_EQ(task.id.kind(), TaskId::Kind::number);
     EXPECT_EQ(task.color, Json("#123456"));
     EXPECT_EQ(task.marker, "5");
     EXPECT_EQ(task.marker_size, 12.5);
@@ -100,10 +130,10 @@ TEST(ParseTask, ValueKindsOfKnownKeys) {
                            R"( "marker": null, "not_before": null, "duration": null,)"
                            R"( "bold": 0})");
     EXPECT_EQ(nulls.description, "");
-    EXPECT_TRUE(nulls.id.is_null());
+    EXPECT_TRUE(nulls.id.empty());
     EXPECT_TRUE(nulls.color.is_null());
     EXPECT_FALSE(nulls.marker);
-    EXPECT_TRUE(nulls.not_before.is_null());
+    EXPECT_TRUE(nulls.not_before.empty());
     EXPECT_FALSE(nulls.duration_spec);
     EXPECT_FALSE(nulls.bold);
     EXPECT_TRUE(nulls.fields.empty());
@@ -311,8 +341,8 @@ TEST(ParseChart, ArrowsAndTitle) {
               R"({"from": "a", "to": 2, "color": "#FF0000", "label": "x", "extra": 1},)"
               R"({"from": "a", "to": "b"}]})");
     ASSERT_EQ(config.arrows.size(), 2u);
-    EXPECT_EQ(config.arrows[0].from_id, Json("a"));
-    EXPECT_EQ(config.arrows[0].to_id, Json(2));
+    EXPECT_EQ(config.arrows[0].from_id, TaskId("a"));
+    EXPECT_EQ(config.arrows[0].to_id, TaskId(2));
     EXPECT_EQ(config.arrows[0].color, "#FF0000");
     EXPECT_EQ(config.arrows[0].label, "x");
     EXPECT_EQ(config.arrows[1].color, "#888888");

@@ -333,11 +333,16 @@ std::optional<Date> effective_start(const Task& task) {
 
 using TaskIdMap = std::unordered_map<std::string, Task*>;
 
+// An id as the messages show it: a text between single quotes, anything else bare.
+std::string shown(const TaskId& id) {
+    return id.is_text() ? support::in_quotes(id.text()) : support::echo(id.text());
+}
+
 void collect(std::vector<Task>& tasks, std::vector<Task*>& all, TaskIdMap& by_id) {
     for (Task& task : tasks) {
         all.push_back(&task);
-        if (!task.id.is_null())
-            by_id[support::id_key(task.id)] = &task;
+        if (!task.id.empty())
+            by_id[task.id.key()] = &task;
         collect(task.children, all, by_id);
     }
 }
@@ -354,12 +359,11 @@ void resolve_by_passes(const std::vector<Task*>& all_tasks, const TaskIdMap& by_
     for (std::size_t pass = 0; pass < all_tasks.size() + 1; ++pass) {
         bool scheduled = false;
         for (Task* task : all_tasks) {
-            if (task->not_before.is_null() || task->start)
+            if (task->not_before.empty() || task->start)
                 continue;
-            auto found = by_id.find(support::id_key(task->not_before));
+            auto found = by_id.find(task->not_before.key());
             if (found == by_id.end())
-                throw Error("not_before references unknown id: " +
-                            support::quoted_form(task->not_before));
+                throw Error("not_before references unknown id: " + shown(task->not_before));
             auto end = effective_end(*found->second);
             if (!end)
                 continue;
@@ -376,10 +380,9 @@ void resolve_by_passes(const std::vector<Task*>& all_tasks, const TaskIdMap& by_
             break;
     }
     for (Task* task : all_tasks) {
-        if (!task->not_before.is_null() && !task->start)
-            throw Error("Could not resolve not_before=" + support::quoted_form(task->not_before) +
-                        " for task " + support::in_quotes(task->name) +
-                        ". Check for circular references.");
+        if (!task->not_before.empty() && !task->start)
+            throw Error("Could not resolve not_before=" + shown(task->not_before) + " for task " +
+                        support::in_quotes(task->name) + ". Check for circular references.");
     }
 }
 
