@@ -79,9 +79,28 @@ void index_edges(Network& net) {
     }
 }
 
-// The links of every task with their predecessors found. `linked` plans fail on what a plan
-// without after has always let pass unnoticed.
-Network build(PlanState& state, const IdIndex& by_id, bool linked) {
+// Who schedules a task that has a not_before alone: its one-pass order (kNotBefore), or the
+// network, when an ancestor's links bound it (kNetwork).
+enum Scheduler : char { kOther = 0, kNotBefore, kNetwork };
+
+std::vector<char> schedulers(const PlanState& state) {
+    std::vector<char> by(state.size(), kOther);
+    std::vector<char> bound(state.size(), 0);  // the task or an ancestor has after
+    for (std::uint32_t i = 0; i < state.size(); ++i) {
+        const Task& task = *state.tasks[i];
+        const std::uint32_t up = state.parent[i];
+        const bool inherits = up != NO_TASK && bound[up];
+        bound[i] = inherits || has_after(task);
+        if (!task.not_before.empty() && !has_after(task) && !state.dates[i].start)
+            by[i] = inherits ? kNetwork : kNotBefore;
+    }
+    return by;
+}
+
+// The links of every task with their predecessors found. A not_before alone is one more FS
+// link for the analysis, and the rule that places the task when the network schedules it;
+// where its one-pass order schedules it, an unknown id or a relative was dealt with there.
+Network build(PlanState& state, const IdIndex& by_id, const std::vector<char>& scheduler) {
     Network net{state};
     const std::size_t n = state.size();
     auto find = [&](const TaskId& id) -> std::uint32_t {
@@ -124,16 +143,17 @@ Network build(PlanState& state, const IdIndex& by_id, bool linked) {
             }
             continue;
         }
-        // A not_before alone: one more finish-to-start link for the analysis; in a linked
-        // plan also the rule that schedules the task.
+        // A not_before alone: one more finish-to-start link for the analysis, and the rule
+        // that places the task when its one-pass order could not.
+        const bool by_network = scheduler[i] == kNetwork;
         std::uint32_t pred = find(task.not_before);
         if (pred == NONE) {
-            if (linked && !net.dates(i).start)
+            if (by_network)
                 state.fail_at(i, "not_before", unknown_not_before(task));
             continue;
         }
         if (related(pred, i)) {
-            if (linked)
+            if (by_network)
                 refuse_relative("not_before", pred, i);
             continue;
         }
@@ -399,9 +419,7 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                         read_duration();
                         net.state.place(x, task.milestone ? *start : calendar.next_workday(*start));
                     }
-                } else if (has_legacy) {
-                    if (!legacy[x])
-                        net.state.fail_at(x, "not_before", unresolved_not_before(task));
+                } else if (has_legacy && legacy[x]) {
                     read_duration();
                     net.state.place(x, *legacy[x]);
                 }
@@ -607,32 +625,47 @@ const char* link_type_name(LinkType type) {
 }
 
 void schedule_links(PlanState& state, const IdIndex& by_id) {
-    bool linked = std::any_of(state.tasks.begin(), state.tasks.end(),
-                              [](const Task* t) { return has_after(*t); });
-    if (!linked)
-        resolve_not_before(state, by_id);
-    Network net = build(state, by_id, linked);
+    // A not_before alone keeps its one-pass order wherever no link bounds its task, whatever
+    // links the rest of the plan has; the network takes every other task.
+    const std::vector<char> scheduler = schedulers(state);
+    resolve_not_before(state, by_id, scheduler);
+    Network net = build(state, by_id, scheduler);
     std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> waiting;
     if (!topological_order(net, order, waiting)) {
-        if (linked)
-            fail_on_cycle(net, waiting);
-        // The one-pass not_before scheduling has placed everything it could; links it left
-        // looping stay out of the analysis.
-        net.edges.clear();
-        index_edges(net);
-        topological_order(net, order, waiting);
+        // A loop through not_before links that schedule nothing in the network (their task
+        // has a start, or waits in its one-pass order) is no fault of the links: those stay
+        // out of the analysis, as they always have. Any other loop is one.
+        // First those of tasks with dates; then, when not_before alone still loops, those of
+        // the tasks waiting on it, which fail below as circular references.
+        auto drop_legacy = [&](Network& n, bool dated) {
+            std::erase_if(n.edges, [&](const Edge& e) {
+                return e.legacy && scheduler[e.succ] != kNetwork &&
+                       state.dates[e.succ].start.has_value() == dated;
+            });
+            index_edges(n);
+        };
+        drop_legacy(net, true);
+        if (!topological_order(net, order, waiting)) {
+            Network legacy_only = net;
+            std::erase_if(legacy_only.edges, [](const Edge& e) { return !e.legacy; });
+            index_edges(legacy_only);
+            if (topological_order(legacy_only, order, waiting)) {
+                topological_order(net, order, waiting);
+                fail_on_cycle(net, waiting);
+            }
+            drop_legacy(net, false);
+            if (!topological_order(net, order, waiting))
+                fail_on_cycle(net, waiting);
+        }
     }
     Early early;
     early.start.resize(net.size());
     early.finish.resize(net.size());
-    if (linked) {
-        forward_pass(net, order, state.calendar, early);
-    } else {
-        for (std::uint32_t v : order) {
-            if (v % 2 == 1)
-                settle(net, v / 2, early);
-        }
+    forward_pass(net, order, state.calendar, early);
+    for (std::uint32_t i = 0; i < state.size(); ++i) {
+        if (scheduler[i] != kOther && !state.dates[i].start)
+            state.fail_at(i, "not_before", unresolved_not_before(*state.tasks[i]));
     }
     // Late dates can fall outside the calendar's years (a given start far before what its
     // links allow); the plan then has no analysis rather than failing to read.

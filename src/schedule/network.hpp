@@ -13,9 +13,9 @@
 namespace quorvane::schedule {
 
 // Settles the dates of the plan's tasks and fills every dated task's analysis and the slack
-// of its links. A plan without links keeps the one-pass not_before scheduling. Fails on
-// unknown ids, links between a task and its own parent or subtask, and cycles (naming the
-// loop).
+// of its links. A not_before alone keeps its one-pass order wherever no link bounds its
+// task. Fails on unknown ids, links between a task and its own parent or subtask, cycles
+// (naming the loop) and not_before chains that never resolve.
 void schedule_links(PlanState& state, const IdIndex& by_id);
 
 // The short name of a link type: "FS", "SS", "FF" or "SF".

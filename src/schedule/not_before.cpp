@@ -24,14 +24,14 @@ std::string unresolved_not_before(const Task& task) {
 // is kept as an event (pass, position) and the events run in that order: the same tasks are
 // scheduled with the same dates, and a long chain against pre-order costs a visit per link
 // instead of a pass over every task per link.
-void resolve_not_before(PlanState& state, const IdIndex& by_id) {
+void resolve_not_before(PlanState& state, const IdIndex& by_id, const std::vector<char>& scope) {
     const std::size_t count = state.size();
     std::vector<std::uint32_t> reference(count, NO_TASK);
     std::vector<std::vector<std::uint32_t>> waiting(count);  // tasks waiting for this one's end
     using Visit = std::pair<std::size_t, std::uint32_t>;     // (pass, position)
     std::priority_queue<Visit, std::vector<Visit>, std::greater<>> visits;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!state.tasks[i]->not_before.empty() && !state.dates[i].start)
+        if (scope[i])
             visits.push({0, i});
     }
     while (!visits.empty()) {
@@ -64,10 +64,6 @@ void resolve_not_before(PlanState& state, const IdIndex& by_id) {
                 break;
             a = up;
         }
-    }
-    for (std::uint32_t i = 0; i < count; ++i) {
-        if (!state.tasks[i]->not_before.empty() && !state.dates[i].start)
-            state.fail_at(i, "not_before", unresolved_not_before(*state.tasks[i]));
     }
 }
 

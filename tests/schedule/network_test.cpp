@@ -234,6 +234,67 @@ TEST(Network, NotBeforeBesideAfterIsOneMoreFinishToStartLink) {
     EXPECT_TRUE(config.tasks[2].links[1].from_not_before);
 }
 
+// not_before alone keeps its one-pass order and its messages whatever links the rest of the
+// plan has: each plan is scheduled as it is and with an unrelated linked pair added.
+TEST(Network, NotBeforeIgnoresUnrelatedLinks) {
+    const char* plans[] = {
+        // A chain written backwards.
+        R"({"id": "c", "name": "C", "not_before": "b", "duration": "1w"},
+           {"id": "b", "name": "B", "not_before": "a", "duration": "5d"},
+           {"id": "a", "name": "A", "start": "2024-01-01", "duration": "10d"})",
+        // T starts on P's end as it stands when T's turn comes, and keeps it.
+        R"({"name": "T", "not_before": "p", "duration": "2d"},
+           {"id": "p", "name": "P", "children": [
+               {"id": "a", "name": "A", "start": "2024-01-05", "end": "2024-01-10"},
+               {"name": "B", "not_before": "a", "duration": "5d"}]})",
+        // A subtask after its own parent, whose end is given.
+        R"({"id": "p", "name": "P", "start": "2024-01-01", "end": "2024-01-20", "children": [
+               {"name": "C", "not_before": "p", "duration": "2d"}]})",
+        // Tasks with starts that name each other: never looked up, never a loop.
+        R"({"id": "a", "name": "A", "start": "2024-01-01", "end": "2024-01-03", "not_before": "b"},
+           {"id": "b", "name": "B", "start": "2024-01-02", "end": "2024-01-04", "not_before": "a"},
+           {"name": "C", "start": "2024-01-02", "end": "2024-01-04", "not_before": "zz"})",
+        R"({"id": "a", "name": "A", "start": "2024-01-01", "duration": "1d"},
+           {"name": "B", "not_before": "zz", "duration": "1d"})",
+        R"({"id": "b", "name": "B", "not_before": "c", "duration": "1d"},
+           {"id": "c", "name": "C", "not_before": "b", "duration": "1d"})",
+        R"({"id": "p", "name": "P"}, {"name": "B", "not_before": "p", "duration": "1d"})",
+        R"({"id": "a", "name": "A", "start": "2024-01-01", "duration": "1d"},
+           {"name": "B", "not_before": "a", "duration": "1q"})",
+    };
+    const std::string unrelated =
+        R"(, {"id": "x", "name": "X", "start": "2024-03-04", "duration": "2d"},
+             {"name": "Y", "after": ["x"], "duration": "1d"})";
+    // The dates of every task but the added ones, or the failure.
+    auto outcome = [](const std::string& tasks) {
+        const std::string json = R"({"tasks": [)" + tasks + "]}";
+        std::string message = testing::failure(json);
+        if (message != "(parsed)")
+            return message;
+        ChartConfig config = testing::parse(json);
+        const Schedule& schedule = testing::schedule_of(config);
+        std::string dates;
+        for (std::size_t i = 0; i < schedule.tasks.size(); ++i) {
+            const std::string& name = schedule.plan_tasks[i]->name;
+            if (name != "X" && name != "Y") {
+                dates += name + " " + iso(schedule.tasks[i].effective_start) + " " +
+                         iso(schedule.tasks[i].effective_end) + "; ";
+            }
+        }
+        return dates;
+    };
+    for (const char* plan : plans) {
+        SCOPED_TRACE(plan);
+        EXPECT_EQ(outcome(plan), outcome(plan + unrelated));
+    }
+    EXPECT_EQ(outcome(plans[1]),
+              "T 2024-01-10 2024-01-12; P 2024-01-05 2024-01-15; A 2024-01-05 2024-01-10; "
+              "B 2024-01-10 2024-01-15; ");
+    EXPECT_EQ(outcome(plans[4]), "not_before references unknown id: 'zz'");
+    EXPECT_EQ(outcome(plans[5]),
+              "Could not resolve not_before='c' for task 'B'. Check for circular references.");
+}
+
 TEST(Network, FailuresNameTheTaskAndTheKey) {
     struct Case {
         const char* tasks;
