@@ -28,7 +28,7 @@ std::string temp_file(const char* name) {
 void BM_BuildChartFigure(benchmark::State& state) {
     ChartConfig config = parse_chart(bench::make_plan_json(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        plot::Figure figure = detail::build_chart_figure(config, {});
+        plot::Figure figure = render::build_chart_figure(config, {});
         benchmark::DoNotOptimize(figure.panes.size());
     }
 }
@@ -36,7 +36,7 @@ BENCHMARK(BM_BuildChartFigure)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisec
 
 void save_chart(benchmark::State& state, const char* name) {
     ChartConfig config = parse_chart(bench::make_plan_json(static_cast<int>(state.range(0))));
-    plot::Figure figure = detail::build_chart_figure(config, {});
+    plot::Figure figure = render::build_chart_figure(config, {});
     std::string path = temp_file(name);
     for (auto _ : state)
         plot::save(figure, path, 150);

@@ -63,19 +63,19 @@ std::pair<ChartConfig, ChartConfig> plan_pair(int n_tasks, bool ids) {
 }
 
 // A plan's rows under its own style; they point into the plan and its schedule.
-std::vector<detail::Row> rows_of(const ChartConfig& plan, const Schedule& schedule) {
-    return detail::_prepare_rows(plan, schedule, detail::ResolvedStyle(plan.style), 0);
+std::vector<render::Row> rows_of(const ChartConfig& plan, const Schedule& schedule) {
+    return render::_prepare_rows(plan, schedule, render::ResolvedStyle(plan.style), 0);
 }
 
 void BM_MergeCompareRows(benchmark::State& state) {
     auto [planned, actual] = plan_pair(static_cast<int>(state.range(0)), state.range(1) != 0);
     const Schedule planned_schedule = schedule_plan(planned);
     const Schedule actual_schedule = schedule_plan(actual);
-    std::vector<detail::Row> planned_rows = rows_of(planned, planned_schedule);
-    std::vector<detail::Row> actual_rows = rows_of(actual, actual_schedule);
+    std::vector<render::Row> planned_rows = rows_of(planned, planned_schedule);
+    std::vector<render::Row> actual_rows = rows_of(actual, actual_schedule);
     std::size_t changed = 0;
     for (auto _ : state) {
-        auto rows = detail::_merge_compare_rows(planned_rows, actual_rows);
+        auto rows = render::_merge_compare_rows(planned_rows, actual_rows);
         changed = 0;
         for (const auto& row : rows)
             changed += row.is_added() || row.is_removed();
@@ -95,7 +95,7 @@ void BM_PrepareCompareRows(benchmark::State& state) {
     const Schedule actual_schedule = schedule_plan(actual);
     for (auto _ : state) {
         auto rows =
-            detail::_prepare_compare_rows(planned, planned_schedule, actual, actual_schedule, 0);
+            render::_prepare_compare_rows(planned, planned_schedule, actual, actual_schedule, 0);
         benchmark::DoNotOptimize(rows.data());
     }
 }
@@ -137,10 +137,10 @@ void BM_MergeHostileShapes(benchmark::State& state) {
     auto [planned, actual] = hostile_pair(static_cast<int>(state.range(0)), state.range(1) != 0);
     const Schedule planned_schedule = schedule_plan(planned);
     const Schedule actual_schedule = schedule_plan(actual);
-    std::vector<detail::Row> planned_rows = rows_of(planned, planned_schedule);
-    std::vector<detail::Row> actual_rows = rows_of(actual, actual_schedule);
+    std::vector<render::Row> planned_rows = rows_of(planned, planned_schedule);
+    std::vector<render::Row> actual_rows = rows_of(actual, actual_schedule);
     for (auto _ : state) {
-        auto rows = detail::_merge_compare_rows(planned_rows, actual_rows);
+        auto rows = render::_merge_compare_rows(planned_rows, actual_rows);
         benchmark::DoNotOptimize(rows.data());
     }
     state.counters["rows"] = static_cast<double>(planned_rows.size());

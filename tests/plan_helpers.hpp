@@ -36,22 +36,22 @@ inline const ScheduledTask& dates_of(const ChartConfig& config, const Task& task
 }
 
 // The rows of a plan under its own style, as the outputs build them.
-inline std::vector<detail::Row> rows_for(const ChartConfig& config, int render_depth = 0) {
-    return detail::_prepare_rows(config, schedule_of(config), detail::ResolvedStyle(config.style),
+inline std::vector<render::Row> rows_for(const ChartConfig& config, int render_depth = 0) {
+    return render::_prepare_rows(config, schedule_of(config), render::ResolvedStyle(config.style),
                                  render_depth);
 }
 
 // The rows of a forest under `style`, scheduled as the plan `config` that holds it.
-inline std::vector<detail::Row> flatten(const ChartConfig& config, const std::vector<Task>& tasks,
+inline std::vector<render::Row> flatten(const ChartConfig& config, const std::vector<Task>& tasks,
                                         const Style& style, int max_depth = 0) {
-    return detail::_flatten(tasks, schedule_of(config), detail::ResolvedStyle(style), max_depth);
+    return render::_flatten(tasks, schedule_of(config), render::ResolvedStyle(style), max_depth);
 }
 
 // The compare rows of two plans, each scheduled and kept.
-inline std::vector<detail::CompareRow> compare_rows_for(const ChartConfig& planned,
+inline std::vector<render::CompareRow> compare_rows_for(const ChartConfig& planned,
                                                         const ChartConfig& actual,
                                                         int render_depth = 0) {
-    return detail::_prepare_compare_rows(planned, schedule_of(planned), actual, schedule_of(actual),
+    return render::_prepare_compare_rows(planned, schedule_of(planned), actual, schedule_of(actual),
                                          render_depth);
 }
 

@@ -40,18 +40,19 @@ namespace {
 
 using support::member;
 
-using detail::ColumnRecord;
-using detail::Row;
+using render::ColumnRecord;
+using render::Row;
 using support::iso_date;
 
 // The task keys a plan may use: the reader's and the planning layer's.
 constexpr auto TASK_KEYS = [] {
-    std::array<std::string_view, detail::KNOWN_TASK_KEYS.size() + detail::PLANNING_TASK_KEYS.size()>
+    std::array<std::string_view,
+               reading::KNOWN_TASK_KEYS.size() + reading::PLANNING_TASK_KEYS.size()>
         keys{};
     std::size_t i = 0;
-    for (auto key : detail::KNOWN_TASK_KEYS)
+    for (auto key : reading::KNOWN_TASK_KEYS)
         keys[i++] = key;
-    for (auto key : detail::PLANNING_TASK_KEYS)
+    for (auto key : reading::PLANNING_TASK_KEYS)
         keys[i++] = key;
     return keys;
 }();
@@ -88,7 +89,7 @@ std::optional<std::string> reading_form(std::string_view text) {
     if (minus == std::string_view::npos || text[minus] != '-')
         return std::nullopt;
     std::string rest(text.substr(minus + 1));
-    if (!detail::_parse_numeric_table_value(Json(rest)))
+    if (!render::_parse_numeric_table_value(Json(rest)))
         return std::nullopt;
     // The number starts at the first digit or point: a prefix holds neither.
     std::u32string chars = support::utf8_decode(rest);
@@ -98,7 +99,7 @@ std::optional<std::string> reading_form(std::string_view text) {
     std::string form = std::string(text.substr(0, minus)) +
                        support::utf8_encode(chars.substr(0, at)) + "-" +
                        support::utf8_encode(chars.substr(at));
-    auto amount = detail::_parse_numeric_table_value(Json(form));
+    auto amount = render::_parse_numeric_table_value(Json(form));
     if (!amount || !amount->amount.sign_bit())
         return std::nullopt;
     return form;
@@ -210,9 +211,9 @@ class Checker {
         column_fields_ = listed_column_fields();
         if (config_.start || config_.end) {
             try {
-                std::vector<Row> rows = detail::_prepare_rows(config_, schedule_, style_, 0);
-                const detail::TimeScale& scale = chart_scale(rows).scale;
-                drawn_ = detail::DateRange{scale.start, scale.end};
+                std::vector<Row> rows = render::_prepare_rows(config_, schedule_, style_, 0);
+                const render::TimeScale& scale = chart_scale(rows).scale;
+                drawn_ = render::DateRange{scale.start, scale.end};
             } catch (const std::exception&) {
                 // The outputs fail: check_rendering says why.
             }
@@ -349,9 +350,9 @@ class Checker {
 
     void check_top_level() {
         for (const auto& [key, value] : data_.items()) {
-            if (is_one_of(key, detail::TOP_LEVEL_KEYS))
+            if (is_one_of(key, reading::TOP_LEVEL_KEYS))
                 continue;
-            if (auto near = near_key(key, detail::TOP_LEVEL_KEYS))
+            if (auto near = near_key(key, reading::TOP_LEVEL_KEYS))
                 add("top level", unknown_key(key, near));
         }
         if (config_.start && config_.end && !(*config_.start < *config_.end)) {
@@ -363,8 +364,8 @@ class Checker {
         const Json* calendar = member(data_, "calendar");
         if (calendar != nullptr && calendar->is_object()) {
             for (const auto& [key, value] : calendar->items()) {
-                if (!is_one_of(key, detail::CALENDAR_KEYS))
-                    add("calendar", unknown_key(key, near_key(key, detail::CALENDAR_KEYS)));
+                if (!is_one_of(key, reading::CALENDAR_KEYS))
+                    add("calendar", unknown_key(key, near_key(key, reading::CALENDAR_KEYS)));
             }
         }
     }
@@ -374,8 +375,8 @@ class Checker {
         if (style == nullptr || !style->is_object())
             return;
         for (const auto& [key, value] : style->items()) {
-            if (!is_one_of(key, detail::STYLE_KEYS))
-                add("style", unknown_key(key, near_key(key, detail::STYLE_KEYS)));
+            if (!is_one_of(key, model::STYLE_KEYS))
+                add("style", unknown_key(key, near_key(key, model::STYLE_KEYS)));
         }
     }
 
@@ -420,7 +421,7 @@ class Checker {
         if (config_.calendar || !duration)
             return;
         try {
-            if (detail::_parse_duration(Json(*duration)).unit != DurationUnit::workdays)
+            if (reading::_parse_duration(Json(*duration)).unit != DurationUnit::workdays)
                 return;
         } catch (const std::exception&) {
             return;  // the read has failed already
@@ -480,11 +481,11 @@ class Checker {
             if (!value.is_string())
                 continue;
             std::string field = "field " + json_text(key);
-            if (auto amount = detail::_parse_numeric_table_value(value)) {
-                if (amount->places > detail::MAX_AMOUNT_PLACES) {
+            if (auto amount = render::_parse_numeric_table_value(value)) {
+                if (amount->places > render::MAX_AMOUNT_PLACES) {
                     add(where_of(site), field + " has " + std::to_string(amount->places) +
                                             " decimals, more than the " +
-                                            std::to_string(detail::MAX_AMOUNT_PLACES) +
+                                            std::to_string(render::MAX_AMOUNT_PLACES) +
                                             " that are read: tables and burn reports that show "
                                             "it fail");
                 }
@@ -659,7 +660,7 @@ class Checker {
             const Task& task = *site.task;
             const Json* progress = member(task.fields, "progress");
             if (progress != nullptr && !progress->is_null()) {
-                if (auto problem = detail::progress_problem(*progress))
+                if (auto problem = reading::progress_problem(*progress))
                     add(where_of(site), schedule::unreadable_progress_message(*problem));
             }
             const ScheduledTask& dates = dates_of(site);
@@ -668,11 +669,11 @@ class Checker {
                 add(where_of(site), schedule::behind_message(dates, *config_.status_date));
             }
         }
-        const detail::ResolvedStyle& style = style_;
+        const render::ResolvedStyle& style = style_;
         auto anyone_has = [&](const std::string& field) {
             for (const Site& site : sites_) {
                 try {
-                    if (!detail::field_text(*site.task, dates_of(site), field).empty())
+                    if (!render::field_text(*site.task, dates_of(site), field).empty())
                         return true;
                 } catch (const std::exception&) {
                     return true;  // a value the outputs fail on: said elsewhere
@@ -686,14 +687,14 @@ class Checker {
         }
         if (style.color_by.ok() && !style.color_by.get().empty() &&
             !anyone_has(style.color_by.get())) {
-            add("style.color_by", detail::unmatched_color_by_message(style.color_by.get()));
+            add("style.color_by", render::unmatched_color_by_message(style.color_by.get()));
         }
         if (style.bar_labels.ok()) {
             const std::vector<std::string>& fields = style.bar_labels.get();
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 if (!anyone_has(fields[i])) {
                     add("style.bar_labels[" + std::to_string(i) + "]",
-                        detail::unmatched_bar_label_message(fields[i]));
+                        render::unmatched_bar_label_message(fields[i]));
                 }
             }
         }
@@ -706,9 +707,9 @@ class Checker {
             std::string where = "arrows[" + std::to_string(i) + "]";
             if (arrows != nullptr && arrows->is_array() && (*arrows)[i].is_object()) {
                 for (const auto& [key, value] : (*arrows)[i].items()) {
-                    if (is_one_of(key, detail::ARROW_KEYS))
+                    if (is_one_of(key, reading::ARROW_KEYS))
                         continue;
-                    if (auto near = near_key(key, detail::ARROW_KEYS))
+                    if (auto near = near_key(key, reading::ARROW_KEYS))
                         add(where, unknown_key(key, near));
                 }
             }
@@ -740,7 +741,7 @@ class Checker {
             return;
         std::vector<Row> rows;
         try {
-            rows = detail::_prepare_rows(config_, schedule_, style_, 0);
+            rows = render::_prepare_rows(config_, schedule_, style_, 0);
         } catch (const std::exception& e) {
             add("style", std::string("every output fails: ") + e.what());
             return;
@@ -753,13 +754,13 @@ class Checker {
 
     // Every colour and marker the outputs would draw, read by the drawing layer's own readers.
     void check_colours(const std::vector<Row>& rows) {
-        const detail::ResolvedStyle& style = style_;
-        static constexpr std::pair<const char*, std::string detail::ResolvedStyle::*> KEYS[] = {
-            {"background", &detail::ResolvedStyle::background},
-            {"grid_color", &detail::ResolvedStyle::grid_color},
-            {"row_band_color", &detail::ResolvedStyle::row_band_color},
-            {"milestone_color", &detail::ResolvedStyle::milestone_color},
-            {"critical_color", &detail::ResolvedStyle::critical_color}};
+        const render::ResolvedStyle& style = style_;
+        static constexpr std::pair<const char*, std::string render::ResolvedStyle::*> KEYS[] = {
+            {"background", &render::ResolvedStyle::background},
+            {"grid_color", &render::ResolvedStyle::grid_color},
+            {"row_band_color", &render::ResolvedStyle::row_band_color},
+            {"milestone_color", &render::ResolvedStyle::milestone_color},
+            {"critical_color", &render::ResolvedStyle::critical_color}};
         for (const auto& [key, field] : KEYS) {
             if (auto fault = colour_fault(style.*field))
                 add(std::string("style.") + key, "every output fails: " + *fault);
@@ -785,7 +786,7 @@ class Checker {
                 continue;
             style_marker_checked = style_marker_checked || !own;
             try {
-                plot::marker_shape(detail::_milestone_marker(*row.task, style), 1);
+                plot::marker_shape(render::_milestone_marker(*row.task, style), 1);
             } catch (const std::exception& e) {
                 add(own ? where_of(site) : "style.milestone_marker",
                     std::string(own ? "marker: " : "") + "charts fail: " + e.what());
@@ -808,10 +809,10 @@ class Checker {
             add("--date-line", std::string("charts fail: ") + e.what());
             return;
         }
-        std::optional<detail::DateRange> range;
+        std::optional<render::DateRange> range;
         try {
-            const detail::TimeScale& scale = chart_scale(rows).scale;
-            range = detail::DateRange{scale.start, scale.end};
+            const render::TimeScale& scale = chart_scale(rows).scale;
+            range = render::DateRange{scale.start, scale.end};
         } catch (const std::exception&) {
             return;  // the chart fails: said elsewhere
         }
@@ -841,7 +842,7 @@ class Checker {
                 if (value == nullptr || !value->is_string())
                     continue;
                 const std::string& text = value->get_ref<const std::string&>();
-                if (support::strip(text).empty() || detail::_parse_numeric_table_value(*value) ||
+                if (support::strip(text).empty() || render::_parse_numeric_table_value(*value) ||
                     reading_form(text))
                     continue;  // an amount, nothing, or named already with the form that reads
                 add(where_of(site), "field " + json_text(field) + " holds " + json_text(text) +
@@ -856,8 +857,8 @@ class Checker {
             const Json* value = member(site.task->fields, field.c_str());
             if (value == nullptr || !value->is_string())
                 continue;
-            auto amount = detail::_parse_numeric_table_value(*value);
-            if (amount && amount->places > detail::MAX_AMOUNT_PLACES)
+            auto amount = render::_parse_numeric_table_value(*value);
+            if (amount && amount->places > render::MAX_AMOUNT_PLACES)
                 return true;
         }
         return false;
@@ -869,9 +870,9 @@ class Checker {
         bool given = !options_.burn_field.empty() && options_.burn_field != "cost";
         std::string field = given ? options_.burn_field : "cost";
         std::string where = "--burn-field " + json_text(field);
-        std::vector<detail::BurnSource> sources;
+        std::vector<render::BurnSource> sources;
         try {
-            sources = detail::_collect_burn_sources(config_.tasks, schedule_, style_, field);
+            sources = render::_collect_burn_sources(config_.tasks, schedule_, style_, field);
         } catch (const std::exception& e) {
             if (!has_too_many_places(field))  // said at the task already
                 add(where, "burn outputs of " + json_text(field) + " fail: " + e.what());
@@ -895,10 +896,10 @@ class Checker {
             return;
         }
         sum_uses_.emplace_back(field, "burn outputs");
-        const detail::BurnSource& first = sources.front();
-        detail::NumericFormat first_format = first.spec.format();
-        for (const detail::BurnSource& source : sources) {
-            detail::NumericFormat format = source.spec.format();
+        const render::BurnSource& first = sources.front();
+        render::NumericFormat first_format = first.spec.format();
+        for (const render::BurnSource& source : sources) {
+            render::NumericFormat format = source.spec.format();
             if (format.prefix == first_format.prefix && format.suffix == first_format.suffix)
                 continue;
             const char* part = format.prefix != first_format.prefix ? "prefix" : "suffix";
@@ -916,7 +917,7 @@ class Checker {
     void check_columns(const std::vector<Row>& rows) {
         std::vector<ColumnRecord> columns;
         try {
-            columns = detail::_resolve_table_columns(style_);
+            columns = render::_resolve_table_columns(style_);
         } catch (const std::exception& e) {
             add("style.table_columns", std::string("tables fail: ") + e.what());
             return;
@@ -924,7 +925,7 @@ class Checker {
         // Positions in the raw list; the default columns have none and carry no totals.
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const ColumnRecord& column = columns[c];
-            if (detail::is_text_column(column.kind()))
+            if (render::is_text_column(column.kind()))
                 continue;
             std::string where =
                 "style.table_columns[" + std::to_string(c) + "] " + json_text(column.field);
@@ -949,17 +950,17 @@ class Checker {
     // disagreement first shows, walking up from the leaves.
     void check_rollup(const ColumnRecord& column, const std::string& where) {
         for (const Site& site : sites_) {
-            std::vector<detail::NumericFormat> formats;
-            detail::FieldValue own = detail::column_value(*site.task, dates_of(site), column);
+            std::vector<render::NumericFormat> formats;
+            render::FieldValue own = render::column_value(*site.task, dates_of(site), column);
             if (const Json* raw = std::get_if<Json>(&own)) {
-                if (auto value = detail::_parse_numeric_table_value(*raw))
+                if (auto value = render::_parse_numeric_table_value(*raw))
                     formats.push_back(value->format());
             }
             for (const Task& child : site.task->children) {
-                if (auto rollup = detail::_task_rollup_value(child, schedule_, column.field))
+                if (auto rollup = render::_task_rollup_value(child, schedule_, column.field))
                     formats.push_back(rollup->spec);
             }
-            if (formats.empty() || detail::_merge_numeric_specs(formats))
+            if (formats.empty() || render::_merge_numeric_specs(formats))
                 continue;
             add(where_of(site),
                 "the " + json_text(column.field) +
@@ -975,14 +976,14 @@ class Checker {
 
     void check_total(const std::vector<Row>& rows, const ColumnRecord& column,
                      const std::string& where) {
-        std::optional<detail::NumericFormat> first;
+        std::optional<render::NumericFormat> first;
         const Row* first_row = nullptr;
-        for (const Row* row : detail::_table_total_candidate_rows(rows, column)) {
+        for (const Row* row : render::_table_total_candidate_rows(rows, column)) {
             auto value =
-                detail::_task_table_numeric_value(*row->task, *row->dates, *row->schedule, column);
+                render::_task_table_numeric_value(*row->task, *row->dates, *row->schedule, column);
             if (!value)
                 continue;
-            detail::NumericFormat format = detail::format_of(*value);
+            render::NumericFormat format = render::format_of(*value);
             if (!first) {
                 first = format;
                 first_row = row;
@@ -1003,21 +1004,21 @@ class Checker {
     // The chart's time scale and, for an "auto" tick setting, the bar pane's width (0
     // otherwise): the row labels are measured for it once per check, whoever asks first.
     struct ChartScale {
-        detail::TimeScale scale;
+        render::TimeScale scale;
         double bar_width_in;
     };
     const ChartScale& chart_scale(const std::vector<Row>& rows) {
         if (chart_scale_)
             return *chart_scale_;
-        const detail::ResolvedStyle& style = style_;
-        detail::DateRange range = detail::_compute_date_range(rows, config_);
+        const render::ResolvedStyle& style = style_;
+        render::DateRange range = render::_compute_date_range(rows, config_);
         double bar_width_in = 0;
-        if (detail::ticks_are_automatic(range, style)) {
+        if (render::ticks_are_automatic(range, style)) {
             double width = style.width.get();
-            bar_width_in = detail::bar_pane_width(
-                width, detail::compute_label_layout(detail::chart_label_lines(rows), style, width));
+            bar_width_in = render::bar_pane_width(
+                width, render::compute_label_layout(render::chart_label_lines(rows), style, width));
         }
-        chart_scale_ = ChartScale{detail::time_scale(range, style, bar_width_in), bar_width_in};
+        chart_scale_ = ChartScale{render::time_scale(range, style, bar_width_in), bar_width_in};
         return *chart_scale_;
     }
 
@@ -1026,22 +1027,22 @@ class Checker {
     // width matters: an "auto" setting, or labels that collide even beside the widest label
     // pane (a wider bar pane never thins more).
     void check_ticks(const std::vector<Row>& rows) {
-        const detail::ResolvedStyle& style = style_;
+        const render::ResolvedStyle& style = style_;
         try {
             const ChartScale& chart = chart_scale(rows);
             if (chart.scale.automatic) {
                 // Chosen so that its labels fit; the axis is still built for what fails there.
-                detail::axis_ticks(chart.scale, style, chart.bar_width_in);
+                render::axis_ticks(chart.scale, style, chart.bar_width_in);
                 return;
             }
             double width = style.width.get();
             double narrowest =
-                detail::bar_pane_width(width, detail::label_layout_for_width(width, style, width));
-            if (!thinned(detail::axis_ticks(chart.scale, style, narrowest)))
+                render::bar_pane_width(width, render::label_layout_for_width(width, style, width));
+            if (!thinned(render::axis_ticks(chart.scale, style, narrowest)))
                 return;
-            detail::DateRange range = detail::_compute_date_range(rows, config_);
-            detail::ChartLayout layout = detail::lay_out_chart(
-                style, detail::chart_label_lines(rows), config_.title, [&] { return range; });
+            render::DateRange range = render::_compute_date_range(rows, config_);
+            render::ChartLayout layout = render::lay_out_chart(
+                style, render::chart_label_lines(rows), config_.title, [&] { return range; });
             if (!thinned(layout.ticks))
                 return;
             add(support::truthy(style.major_tick) ? "style.major_tick" : "style",
@@ -1051,26 +1052,26 @@ class Checker {
         }
     }
 
-    static bool thinned(const detail::AxisTicks& ticks) { return ticks.step > 1; }
+    static bool thinned(const render::AxisTicks& ticks) { return ticks.step > 1; }
 
     // What the chart keeps of its tick labels, and a coarser unit whose labels would all show.
-    static std::string thinning_text(const detail::ChartLayout& layout,
-                                     const detail::ResolvedStyle& style) {
-        const detail::AxisTicks& ticks = layout.ticks;
+    static std::string thinning_text(const render::ChartLayout& layout,
+                                     const render::ResolvedStyle& style) {
+        const render::AxisTicks& ticks = layout.ticks;
         std::string what = json_text(support::text_form(style.major_tick_unit)) + " draws " +
                            std::to_string(ticks.inside) + " tick labels on a bar pane of " +
                            inches(layout.bar_width_in) + " in; they would overlap, so only " +
                            std::to_string(ticks.kept.size()) + " are shown, every " +
                            ordinal(ticks.step) + " from " + json_text(ticks.kept.front());
-        for (detail::TickUnit unit : detail::TICK_UNITS) {
-            if (detail::tick_count(layout.scale.start, layout.scale.end, unit) >=
+        for (render::TickUnit unit : render::TICK_UNITS) {
+            if (render::tick_count(layout.scale.start, layout.scale.end, unit) >=
                 static_cast<long>(ticks.major.size()))
                 continue;  // no fewer labels
-            detail::TimeScale other = layout.scale;
+            render::TimeScale other = layout.scale;
             other.units.major = unit;
-            detail::AxisTicks tried = detail::axis_ticks(other, style, layout.bar_width_in);
+            render::AxisTicks tried = render::axis_ticks(other, style, layout.bar_width_in);
             if (!thinned(tried) && tried.inside < ticks.inside) {
-                what += " (try " + json_text(detail::tick_unit_name(unit)) + ")";
+                what += " (try " + json_text(render::tick_unit_name(unit)) + ")";
                 break;
             }
         }
@@ -1090,7 +1091,7 @@ class Checker {
     const Schedule& schedule_;
     const CheckOptions& options_;
     // The plan's style, resolved once as every output resolves it.
-    const detail::ResolvedStyle style_;
+    const render::ResolvedStyle style_;
     schedule::WorkCalendar calendar_;
     mutable std::unordered_map<std::string, std::size_t> site_by_where_;
     std::vector<std::string> text_ids_;
@@ -1100,7 +1101,7 @@ class Checker {
     std::unordered_map<std::string, std::vector<std::size_t>> id_uses_;  // sites by id key
     std::vector<const std::string*> id_order_;  // the id keys in order of first use
     std::unordered_set<std::string> column_fields_;
-    std::optional<detail::DateRange> drawn_;
+    std::optional<render::DateRange> drawn_;
     std::optional<ChartScale> chart_scale_;  // the chart's dates, when the plan fixes some
     std::unordered_map<std::string, std::optional<std::string_view>> near_task_key_;
     std::vector<Finding> findings_;
@@ -1138,7 +1139,7 @@ struct DateWalk {
 
     void read(const Json& value, const std::string& where, const std::string& key) {
         try {
-            detail::_parse_date(value, format);
+            reading::_parse_date(value, format);
         } catch (const std::exception& e) {
             findings.push_back({where, key.empty() ? e.what() : key + ": " + e.what()});
         }
@@ -1146,7 +1147,7 @@ struct DateWalk {
 
     void read_deadline(const Json& value, const std::string& where, const Json* name) {
         try {
-            detail::read_deadline(
+            reading::read_deadline(
                 value, format,
                 name != nullptr && name->is_string() ? name->get<std::string>() : "Unnamed");
         } catch (const std::exception& e) {
@@ -1271,7 +1272,7 @@ std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,
 
 CheckedPlan check_file(const std::string& path, const CheckOptions& options) {
     Json data =
-        detail::as_reading([&] { return support::parse_json_text(support::read_file(path)); });
+        support::as_reading([&] { return support::parse_json_text(support::read_file(path)); });
     std::unique_ptr<ScheduledPlan> read = parse_scheduled_chart(data, support::parent_folder(path));
     CheckedPlan checked{std::move(read->plan), {}, std::move(read->schedule)};
     // A failure here is no failure to read the plan: it is reported as a finding.
@@ -1300,17 +1301,17 @@ std::vector<Finding> check_matching(const ChartConfig& planned, const Schedule& 
     auto key_of = [steps](const Row& row) {
         if (steps)
             ++*steps;
-        return detail::_compare_key(row);
+        return render::_compare_key(row);
     };
     if (planned.tasks.empty() || actual.tasks.empty())
         return findings;
     std::vector<Row> planned_rows;
     std::vector<Row> actual_rows;
     try {
-        planned_rows = detail::_prepare_rows(planned, planned_schedule,
-                                             detail::ResolvedStyle(planned.style), 0);
+        planned_rows = render::_prepare_rows(planned, planned_schedule,
+                                             render::ResolvedStyle(planned.style), 0);
         actual_rows =
-            detail::_prepare_rows(actual, actual_schedule, detail::ResolvedStyle(actual.style), 0);
+            render::_prepare_rows(actual, actual_schedule, render::ResolvedStyle(actual.style), 0);
     } catch (const std::exception&) {
         return findings;  // reported by the checks of each plan
     }

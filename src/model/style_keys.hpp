@@ -9,7 +9,7 @@
 
 #include "quorvane/models.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::model {
 
 // How a style value is read when an output first needs it.
 enum class StyleKind {
@@ -217,4 +217,4 @@ inline constexpr std::array<std::string_view, STYLE_TABLE.size()> STYLE_KEYS = [
     return keys;
 }();
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::model

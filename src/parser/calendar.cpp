@@ -13,7 +13,7 @@
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::reading {
 namespace {
 
 using support::member;
@@ -250,4 +250,4 @@ WorkingCalendar _parse_calendar(const Json& data, const std::string& date_format
     return calendar;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::reading

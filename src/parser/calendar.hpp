@@ -6,7 +6,7 @@
 
 #include "quorvane/models.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::reading {
 
 // Reads the calendar object. Dates use `date_format`; a relative holidays_file is found in
 // `base_folder` (the current folder when empty). Every failure is one line that begins with
@@ -19,4 +19,4 @@ WorkingCalendar _parse_calendar(const Json& data, const std::string& date_format
 // to their own end. `file` names the file in failures.
 std::vector<Holiday> _read_ical_holidays(const std::string& text, const std::string& file);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::reading

@@ -7,7 +7,7 @@
 #include "support/regex.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::reading {
 
 const std::string DURATION_RE =
     std::string("\\A[") + support::WHITE_SPACE_CLASS + "]*([0-9]+)[" + support::WHITE_SPACE_CLASS +
@@ -63,4 +63,4 @@ Duration _parse_duration(const Json& spec) {
     }
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::reading

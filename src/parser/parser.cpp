@@ -15,11 +15,15 @@
 #include "support/unicode.hpp"
 
 namespace quorvane {
-namespace detail {
+namespace reading {
 
 using support::kind_name;
 using support::member;
 namespace {
+
+using model::STYLE_TABLE;
+using model::StyleKey;
+using model::StyleKind;
 
 bool is_known_task_key(std::string_view key) {
     for (auto known : KNOWN_TASK_KEYS) {
@@ -314,14 +318,14 @@ ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json*
     return config;
 }
 
-}  // namespace detail
+}  // namespace reading
 
 ChartConfig parse_chart(const Json& data) {
     return parse_chart(data, "");
 }
 
 ChartConfig parse_chart(const Json& data, const std::string& base_folder) {
-    return support::as_reading([&] { return detail::_parse_chart(data, base_folder, nullptr); });
+    return support::as_reading([&] { return reading::_parse_chart(data, base_folder, nullptr); });
 }
 
 ChartConfig load_chart(const std::string& path) {
@@ -329,7 +333,7 @@ ChartConfig load_chart(const std::string& path) {
         // The text is released once parsed: a large plan holds its tree and its models, not
         // also its bytes. Nor its tree: the tasks' extra fields are moved out of it.
         Json json = support::parse_json_text(support::read_file(path));
-        return detail::_parse_chart(json, support::parent_folder(path), &json);
+        return reading::_parse_chart(json, support::parent_folder(path), &json);
     });
 }
 

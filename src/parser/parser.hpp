@@ -14,7 +14,7 @@
 #include "quorvane/models.hpp"
 #include "support/as_reading.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::reading {
 
 // The keys the reader takes from a task object; every other key goes to the task's fields.
 inline constexpr std::array<std::string_view, 14> KNOWN_TASK_KEYS = {
@@ -47,6 +47,4 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
 ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json* consumed = nullptr,
                          const std::function<void(const ChartConfig&)>& after_tasks = {});
 
-using support::as_reading;
-
-}  // namespace quorvane::detail
+}  // namespace quorvane::reading

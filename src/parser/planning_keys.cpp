@@ -15,7 +15,7 @@
 #include "support/regex.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::reading {
 namespace {
 
 using support::kind_name;
@@ -259,4 +259,4 @@ Date read_status_date(const Json& value, const std::string& date_format) {
     }
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::reading

@@ -8,7 +8,7 @@
 
 #include "quorvane/models.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::reading {
 
 // An id as the file gave it (null, in an arrow, is kept as a value that names no task).
 TaskId read_task_id(const Json& value);
@@ -35,4 +35,4 @@ std::optional<double> read_task_progress(const Json& value, const std::string& t
 // The top-level status_date: a text in the plan's date format, or "today" in any letter case.
 Date read_status_date(const Json& value, const std::string& date_format);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::reading

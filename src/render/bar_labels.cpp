@@ -5,7 +5,7 @@
 #include "schedule/progress.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 std::string bar_label_text(const Row& row, const ResolvedStyle& style) {
     std::string text;
@@ -59,4 +59,4 @@ std::string unmatched_bar_label_message(const std::string& field) {
            ": no bar label shows it";
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -9,7 +9,7 @@
 #include "render/rows.hpp"
 #include "render/style.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 inline constexpr const char* BAR_LABEL_SEPARATOR = "  \u00b7  ";
 inline constexpr double BAR_LABEL_GAP_PT = 4;        // from the bar's end to the text
@@ -28,4 +28,4 @@ void draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows, const R
 // --check: a bar_labels entry whose field no task has.
 std::string unmatched_bar_label_message(const std::string& field);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -12,7 +12,7 @@
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 using support::Decimal;
 
@@ -196,7 +196,7 @@ plot::Figure build_burn_chart_figure(
     return figure;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render
 
 namespace quorvane {
 
@@ -207,10 +207,10 @@ void render_burn_chart(const ChartConfig& config, const std::string& output_path
 
 void render_burn_chart(const ChartConfig& config, const Schedule& schedule,
                        const std::string& output_path, const BurnOptions& options) {
-    detail::BurnMatrix matrix = detail::_build_burn_matrix(
+    render::BurnMatrix matrix = render::_build_burn_matrix(
         config, schedule, options.field, options.period, options.group_by, options.display_factor);
     plot::save(
-        detail::build_burn_chart_figure(
+        render::build_burn_chart_figure(
             matrix,
             [&](double w, double h) { plot::check_page_size(w, h, output_path, options.dpi); }),
         output_path, options.dpi);

@@ -10,7 +10,7 @@
 #include "render/burn_matrix.hpp"
 #include "render/style.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // "1.  Phase A", "1.2  A2"; the name alone without a number or with number_tasks off.
 std::string _burn_series_label(const BurnSeries& series, const ResolvedStyle& style);
@@ -27,4 +27,4 @@ plot::Figure build_burn_chart_figure(
     const BurnMatrix& matrix,
     const std::function<void(double width_in, double height_in)>& check_page = {});
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

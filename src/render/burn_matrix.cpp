@@ -14,7 +14,7 @@
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 using support::CompactDecimal;
 using support::Decimal;
@@ -408,4 +408,4 @@ std::string BurnAmountFormatter::operator()(const CompactDecimal& amount) const 
     return _finish_numeric_text(support::to_fixed(rounded, display_.thousands), display_);
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

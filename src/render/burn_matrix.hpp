@@ -17,7 +17,7 @@
 #include "render/time_axis.hpp"
 #include "support/decimal.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // Periods are the calendar units of the time axis; they snap the same way.
 using BurnPeriod = TickUnit;
@@ -230,4 +230,4 @@ class BurnAmountFormatter {
     std::string zero_{};
 };
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

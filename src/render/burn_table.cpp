@@ -12,7 +12,7 @@
 #include "render/title.hpp"
 #include "support/file_output.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 constexpr double TASK_SHARE = 0.08;
@@ -283,7 +283,7 @@ plot::Figure build_burn_table_figure(
     return figure;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render
 
 namespace quorvane {
 
@@ -294,7 +294,7 @@ void render_burn_table(const ChartConfig& config, const std::string& output_path
 
 void render_burn_table(const ChartConfig& config, const Schedule& schedule,
                        const std::string& output_path, const BurnOptions& options) {
-    using namespace detail;
+    using namespace render;
     BurnMatrix matrix = _build_burn_matrix(config, schedule, options.field, options.period,
                                            options.group_by, options.display_factor);
     if (has_csv_extension(output_path)) {

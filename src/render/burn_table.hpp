@@ -11,7 +11,7 @@
 #include "render/style.hpp"
 #include "render/table_figure.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // Cell texts shared by the image and the CSV file.
 struct BurnGrid {
@@ -47,4 +47,4 @@ plot::Figure build_burn_table_figure(
     const BurnMatrix& matrix,
     const std::function<void(double width_in, double height_in)>& check_page = {});
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -16,7 +16,7 @@
 #include "render/title.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 constexpr double INDENT_CHARACTERS = 3;
@@ -184,7 +184,7 @@ plot::Figure build_chart_figure(const ChartConfig& config, const Schedule& sched
     return figure;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render
 
 namespace quorvane {
 
@@ -195,7 +195,7 @@ void render_chart(const ChartConfig& config, const std::string& output_path,
 
 void render_chart(const ChartConfig& config, const Schedule& schedule,
                   const std::string& output_path, const ChartOptions& options) {
-    plot::Figure figure = detail::build_chart_figure(
+    plot::Figure figure = render::build_chart_figure(
         config, schedule, options,
         [&](double w, double h) { plot::check_page_size(w, h, output_path, options.dpi); });
     plot::save(figure, output_path, options.dpi);

@@ -11,7 +11,7 @@
 #include "render/style.hpp"
 #include "render/time_axis.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 struct ChartLabelLayout {
     double label_fraction;    // share of the figure width for the label pane
@@ -105,4 +105,4 @@ plot::Figure build_chart_figure(
     const ChartConfig& config, const ChartOptions& options,
     const std::function<void(double width_in, double height_in)>& check_page = {});
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -5,7 +5,7 @@
 #include "render/table_columns.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 std::string field_text(const Task& task, const ScheduledTask& dates, const std::string& field) {
     return _format_table_value(_task_field_value(task, dates, field));
@@ -44,4 +44,4 @@ std::string unmatched_color_by_message(const std::string& field) {
            ": every bar keeps its usual colour and no legend is drawn";
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

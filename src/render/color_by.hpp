@@ -8,7 +8,7 @@
 #include "render/rows.hpp"
 #include "render/style.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // A value of the field and the palette colour it got.
 struct ColorKey {
@@ -31,4 +31,4 @@ plot::Legend color_legend(const std::vector<ColorKey>& keys, const ResolvedStyle
 // --check: a color_by field that no task has.
 std::string unmatched_color_by_message(const std::string& field);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -12,7 +12,7 @@
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 constexpr double MAX_BAR_HEIGHT = 0.85;
@@ -188,7 +188,7 @@ plot::Figure build_compare_chart_figure(const ChartConfig& planned,
     return figure;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render
 
 namespace quorvane {
 
@@ -201,7 +201,7 @@ void render_compare_chart(const ChartConfig& planned_config, const ChartConfig& 
 void render_compare_chart(const ChartConfig& planned_config, const Schedule& planned_schedule,
                           const ChartConfig& actual_config, const Schedule& actual_schedule,
                           const std::string& output_path, const ChartOptions& options) {
-    plot::Figure figure = detail::build_compare_chart_figure(
+    plot::Figure figure = render::build_compare_chart_figure(
         planned_config, planned_schedule, actual_config, actual_schedule, options,
         [&](double w, double h) { plot::check_page_size(w, h, output_path, options.dpi); });
     plot::save(figure, output_path, options.dpi);

@@ -11,7 +11,7 @@
 #include "render/style.hpp"
 #include "render/time_axis.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // Heights in rows: the outline stands around the fill, both held below a full row.
 double compare_outline_height(const ResolvedStyle& style);
@@ -46,4 +46,4 @@ plot::Figure build_compare_chart_figure(
     const ChartConfig& planned, const ChartConfig& actual, const ChartOptions& options,
     const std::function<void(double width_in, double height_in)>& check_page = {});
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

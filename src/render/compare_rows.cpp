@@ -9,7 +9,7 @@
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 constexpr char UNIT_SEPARATOR = '\x1f';
@@ -350,4 +350,4 @@ std::string _compare_title(const ChartConfig& planned, const ChartConfig& actual
     return planned_title.empty() ? actual_title : planned_title;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -10,7 +10,7 @@
 #include "quorvane/schedule.hpp"
 #include "render/rows.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // One merged row: the planned side, the actual side, or both (never neither).
 struct CompareRow {
@@ -77,4 +77,4 @@ std::string _compare_display_name(const CompareRow& row);
 // "Plan vs Actual" when both trimmed titles are set and differ; else the one that is set.
 std::string _compare_title(const ChartConfig& planned, const ChartConfig& actual);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -16,7 +16,7 @@
 #include "support/file_output.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 constexpr long DAYS_PER_YEAR = 365;
@@ -171,7 +171,7 @@ plot::Figure build_compare_table_figure(const std::vector<CompareRow>& rows,
         [](const CompareRow& row) { return row.is_removed(); });
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render
 
 namespace quorvane {
 
@@ -184,7 +184,7 @@ void render_compare_table(const ChartConfig& planned_config, const ChartConfig& 
 void render_compare_table(const ChartConfig& planned_config, const Schedule& planned_schedule,
                           const ChartConfig& actual_config, const Schedule& actual_schedule,
                           const std::string& output_path, const TableOptions& options) {
-    using namespace detail;
+    using namespace render;
     const ResolvedStyle style(planned_config.style);
     std::vector<CompareRow> rows = _filter_compare_rows_for_table(
         _prepare_compare_rows(planned_config, planned_schedule, style, actual_config,

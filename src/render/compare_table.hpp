@@ -11,7 +11,7 @@
 #include "render/style.hpp"
 #include "render/table_columns.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // The task table's filters and messages, with the row's task (actual side first) deciding
 // whether it is a milestone.
@@ -46,4 +46,4 @@ plot::Figure build_compare_table_figure(const std::vector<CompareRow>& rows,
 plot::Figure build_compare_table_figure(const std::vector<CompareRow>& rows,
                                         const ChartConfig& planned, const ChartConfig& actual);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

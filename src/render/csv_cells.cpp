@@ -3,7 +3,7 @@
 #include "render/numeric.hpp"
 #include "support/csv.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 std::string defused_csv_cell(std::string_view cell) {
     if (cell.empty())
@@ -24,4 +24,4 @@ void append_table_csv_row(std::string& out, const std::vector<std::string>& cell
     support::append_csv_row(out, defused);
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

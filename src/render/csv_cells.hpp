@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // A cell as the CSV file holds it. A cell that begins with "=", "@", a tab or a carriage
 // return, or with "+" or "-" where the rest after that one sign does not read as an amount
@@ -17,4 +17,4 @@ std::string defused_csv_cell(std::string_view cell);
 // support::append_csv_row of the defused cells.
 void append_table_csv_row(std::string& out, const std::vector<std::string>& cells);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

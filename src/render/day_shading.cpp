@@ -4,7 +4,7 @@
 #include "schedule/work_calendar.hpp"
 #include "support/calendar.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 bool days_wide_enough(long days, double bar_width_in, int dpi) {
     return days > 0 && bar_width_in * dpi >= MIN_SHADED_DAY_PX * static_cast<double>(days);
@@ -32,4 +32,4 @@ void shade_days_off(plot::Pane& bar_pane, const ChartConfig& config, const TimeS
     }
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

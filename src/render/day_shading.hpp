@@ -5,7 +5,7 @@
 #include "quorvane/models.hpp"
 #include "render/time_axis.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // A translucent cool grey: the row bands show through it, it stays lighter than the grid
 // lines drawn over it, and its blue cast keeps it apart from the neutral row bands.
@@ -26,4 +26,4 @@ bool days_wide_enough(long days, double bar_width_in, int dpi);
 void shade_days_off(plot::Pane& bar_pane, const ChartConfig& config, const TimeScale& scale,
                     double y_low, double y_high, double bar_width_in, int dpi);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

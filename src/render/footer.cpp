@@ -1,6 +1,6 @@
 #include "render/footer.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 std::size_t _table_footer_label_index(const std::vector<ColumnRecord>& columns) {
     for (ColumnKind kind : {ColumnKind::name, ColumnKind::description, ColumnKind::outline}) {
@@ -12,4 +12,4 @@ std::size_t _table_footer_label_index(const std::vector<ColumnRecord>& columns) 
     return 0;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -8,7 +8,7 @@
 #include "render/numeric.hpp"
 #include "render/table_columns.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // The rows a column's total adds: those at total_level, else the top level for rollup
 // columns (their values already hold the descendants), else every row.
@@ -61,4 +61,4 @@ std::optional<std::vector<std::string>> _build_table_footer_cells(
     return texts;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -9,7 +9,7 @@
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 constexpr double LINK_WIDTH = 1.4;  // as the arrows
@@ -151,4 +151,4 @@ void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
     }
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -8,7 +8,7 @@
 #include "quorvane/models.hpp"
 #include "render/rows.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 inline constexpr const char* LINK_COLOR = "#888888";  // the colour of the description's arrows
 
@@ -32,4 +32,4 @@ void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLo
 void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
                         const ResolvedStyle& style, const LinkLook& look);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

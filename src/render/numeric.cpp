@@ -10,7 +10,7 @@
 #include "support/regex.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 using support::Decimal;
 
@@ -265,4 +265,4 @@ Decimal _coerce_display_factor(const Json& raw) {
     return *factor;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -11,7 +11,7 @@
 #include "quorvane/models.hpp"
 #include "support/decimal.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // How an amount is written. prefix and suffix never start or end with white space.
 struct NumericFormat {
@@ -103,4 +103,4 @@ std::string _format_numeric_display(const support::Decimal& amount, const Numeri
 // Inf and NaN.
 support::Decimal _coerce_display_factor(const Json& raw);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -8,7 +8,7 @@
 #include "render/z_order.hpp"
 #include "schedule/progress.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 // Any colour the bars accept (names too), towards black; "#RRGGBB".
@@ -45,4 +45,4 @@ void draw_progress(plot::Pane& bar_pane, const std::vector<Row>& rows, const Res
     }
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -7,7 +7,7 @@
 #include "render/rows.hpp"
 #include "render/style.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // The strip's height as a share of the bar's.
 inline constexpr double PROGRESS_STRIP_SHARE = 0.4;
@@ -19,4 +19,4 @@ inline constexpr double PROGRESS_DARKENING = 0.35;
 // be read.
 void draw_progress(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -7,7 +7,7 @@
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 void _row_band(plot::Pane& bar_pane, int i, const ResolvedStyle& style) {
     bar_pane.add(
         plot::Band{.y0 = i - 0.5, .y1 = i + 0.5, .color = style.row_band_color, .z = Z_ROW_BAND});
@@ -110,4 +110,4 @@ void draw_arrows(plot::Pane& bar_pane, const std::vector<Row>& rows,
     }
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

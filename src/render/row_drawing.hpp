@@ -11,7 +11,7 @@
 #include "render/style.hpp"
 #include "render/text.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // "1.  Design", "1.2  Build", or the bare name when numbering is off.
 
@@ -27,4 +27,4 @@ void _draw_date_line(plot::Pane& bar_pane, const std::optional<Date>& date,
 void draw_arrows(plot::Pane& bar_pane, const std::vector<Row>& rows,
                  const std::vector<Arrow>& arrows);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -10,7 +10,7 @@
 #include "support/hex.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 std::vector<std::string> palette_of(const ResolvedStyle& style) {
     return style.colors.get();
@@ -209,4 +209,4 @@ std::string _milestone_color(const Row& row, const ResolvedStyle& style) {
     return style.milestone_color;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -11,7 +11,7 @@
 #include "quorvane/schedule.hpp"
 #include "render/style.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // Where a task lies on the time axis: its bar from its start to its end (one day wide when
 // they coincide), or a milestone's day at both ends.
@@ -106,4 +106,4 @@ double milestone_size(const Task& task, const ResolvedStyle& style);
 std::unordered_map<std::string, const Row*> rows_by_id(const std::vector<Row>& rows);
 std::string _milestone_color(const Row& row, const ResolvedStyle& style);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -7,7 +7,7 @@
 namespace quorvane {
 namespace {
 
-// `consumed` as for detail::_parse_chart.
+// `consumed` as for reading::_parse_chart.
 std::unique_ptr<ScheduledPlan> read_and_schedule(const Json& data, const std::string& base_folder,
                                                  Json* consumed) {
     auto result = std::make_unique<ScheduledPlan>();
@@ -15,7 +15,7 @@ std::unique_ptr<ScheduledPlan> read_and_schedule(const Json& data, const std::st
     // The schedule points at the tasks, which keep their place when the plan moves into
     // the result: a vector hands over its elements.
     result->plan = support::as_reading([&] {
-        return detail::_parse_chart(data, base_folder, consumed, [&](const ChartConfig& plan) {
+        return reading::_parse_chart(data, base_folder, consumed, [&](const ChartConfig& plan) {
             schedule = schedule_plan(plan);
         });
     });

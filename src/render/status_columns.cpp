@@ -4,7 +4,7 @@
 #include "schedule/progress.hpp"
 #include "support/calendar.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 bool has_own_field(const std::optional<Row>& side, const std::string& field) {
@@ -65,4 +65,4 @@ std::optional<std::string> compare_status_cell(const CompareRow& row, const Colu
                                     row.actual ? &*row.actual : nullptr);
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -10,7 +10,7 @@
 #include "render/compare_rows.hpp"
 #include "render/table_columns.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // "40%", rolled up for parents; fails on a progress that cannot be read.
 FieldValue percent_complete_value(const Task& task, const ScheduledTask& dates);
@@ -28,4 +28,4 @@ std::string end_slip_cell(const Row* planned, const Row* actual);
 // columns, or when a task of the row has its own field of that name.
 std::optional<std::string> compare_status_cell(const CompareRow& row, const ColumnRecord& column);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -3,9 +3,13 @@
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 namespace {
+
+using model::STYLE_TABLE;
+using model::StyleKey;
+using model::StyleKind;
 
 std::string number_text(double x) {
     std::string text = support::format_double(x);
@@ -148,4 +152,4 @@ ResolvedStyle::ResolvedStyle(const Style& style)
     }
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -11,7 +11,7 @@
 #include "quorvane/error.hpp"
 #include "quorvane/models.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // A value, or the message an output meets when it reads it.
 template <class T>
@@ -81,4 +81,4 @@ struct ResolvedStyle {
 // A colour text as handed to the drawing layer: texts as they are, other values by text form.
 std::string color_text(const Json& value);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

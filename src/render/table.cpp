@@ -11,7 +11,7 @@
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 std::optional<ColumnValue> row_value(const Row& row, const ColumnRecord& column) {
@@ -54,7 +54,7 @@ plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig&
         [](const Row&) { return false; });
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render
 
 namespace quorvane {
 
@@ -65,7 +65,7 @@ void render_table(const ChartConfig& config, const std::string& output_path,
 
 void render_table(const ChartConfig& config, const Schedule& schedule,
                   const std::string& output_path, const TableOptions& options) {
-    using namespace detail;
+    using namespace render;
     const ResolvedStyle style(config.style);
     std::vector<Row> rows =
         _filter_rows_for_table(_prepare_rows(config, schedule, style, options.render_depth),

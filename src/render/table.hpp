@@ -9,7 +9,7 @@
 #include "render/rows.hpp"
 #include "render/style.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // True when the path's last component ends in ".csv" (any case) after at least one
 // character other than a point.
@@ -26,4 +26,4 @@ plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig&
                                 const ResolvedStyle& style);
 plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig& config);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -11,7 +11,7 @@
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 ColumnRecord text_entry(const std::string& raw) {
@@ -342,4 +342,4 @@ std::string _row_table_cell(const Row& row, const ColumnRecord& column) {
     return _format_table_value(column_value(*row.task, *row.dates, column));
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

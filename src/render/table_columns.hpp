@@ -15,7 +15,7 @@
 #include "render/text.hpp"
 #include "support/decimal.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // How a column gathers a parent's value from its subtree.
 enum class RollupKind { sum };
@@ -105,4 +105,4 @@ bool is_text_column(ColumnKind kind);
 // True for the task and name columns, bold where the row's label is.
 bool is_label_column(ColumnKind kind);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

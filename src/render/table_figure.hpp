@@ -19,7 +19,7 @@
 #include "render/z_order.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // Cell texts start this share of the table's width inside their column.
 inline constexpr double CELL_TEXT_INSET = 0.014;
@@ -323,4 +323,4 @@ plot::Figure build_grid_table_figure(const std::vector<R>& rows, const ResolvedS
     return draw_table_sheet(sheet, style, title);
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -4,7 +4,7 @@
 
 #include "render/title.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 constexpr double EPSILON = 0.000001;
@@ -110,4 +110,4 @@ std::vector<double> _fit_table_widths(const std::vector<double>& natural,
     return widths;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -12,7 +12,7 @@
 #include "render/text.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // Inch sizes of a drawn table, all from the style.
 struct TableMetrics {
@@ -133,4 +133,4 @@ WrappedTable<R> _wrap_table_rows(const std::vector<R>& rows,
     return table;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

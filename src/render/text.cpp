@@ -4,7 +4,7 @@
 
 #include "render/z_order.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 void _draw_strike_line(plot::Pane& pane, double figure_width_in, double start_x, double y,
                        std::string_view text, const FontSetting& font) {
@@ -27,4 +27,4 @@ void _draw_strike_line(plot::Pane& pane, double figure_width_in, double start_x,
                            .clip = true});
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -8,7 +8,7 @@
 #include "plot/figure.hpp"
 #include "plot/text.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // The colour of every text of labels and tables.
 inline constexpr const char* TEXT_COLOR = "#111111";
@@ -33,4 +33,4 @@ inline constexpr double STRIKE_END_X = 0.99;
 void _draw_strike_line(plot::Pane& pane, double figure_width_in, double start_x, double y,
                        std::string_view text, const FontSetting& font);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

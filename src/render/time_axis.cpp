@@ -13,7 +13,7 @@
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using support::add_days;
@@ -581,4 +581,4 @@ void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, const AxisTicks& 
     }
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

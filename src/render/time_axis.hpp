@@ -12,7 +12,7 @@
 #include "render/rows.hpp"
 #include "render/style.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // The calendar units of tick marks and of burn periods.
 enum class TickUnit { year, quarter, month, week, day };
@@ -139,4 +139,4 @@ AxisTicks axis_ticks(const TimeScale& scale, const ResolvedStyle& style, double 
 void _style_bar_axis(plot::Pane& pane, const TimeScale& scale, const AxisTicks& ticks, double y_low,
                      double y_high, const ResolvedStyle& style);
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

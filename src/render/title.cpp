@@ -8,7 +8,7 @@
 #include "plot/text.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 // Longer words stay whole: breaking one costs a measurement per character, and a word that
@@ -72,4 +72,4 @@ FittedTitle fit_title(const std::string& title, double width_in, const FontSetti
     return fitted;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -5,7 +5,7 @@
 
 #include "render/text.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // Baselines of a title's lines stand this many font sizes apart (plot::Text's default).
 inline constexpr double TITLE_LINE_SPACING = 1.2;
@@ -30,4 +30,4 @@ inline double title_y_holding_gap(double usual_y, double usual_gap_in, double ga
     return usual_y + (gap_in + extra_in - usual_gap_in) / height_in;
 }
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

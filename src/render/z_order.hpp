@@ -2,7 +2,7 @@
 // the order drawn.
 #pragma once
 
-namespace quorvane::detail {
+namespace quorvane::render {
 
 // The bar pane of a Gantt or compare chart.
 inline constexpr double Z_ROW_BAND = 0;
@@ -30,4 +30,4 @@ inline constexpr double Z_CELL_RULE = 2;
 inline constexpr double Z_CELL_TEXT = 3;
 inline constexpr double Z_CELL_MARKER = 4;
 
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -369,7 +369,7 @@ TEST(Check, KeptTickLabelsAreTheChartsLabels) {
         SCOPED_TRACE(plan);
         Json data = quorvane::support::parse_json_text(plan);
         quorvane::ChartConfig config = quorvane::parse_chart(data);
-        const quorvane::plot::Figure figure = quorvane::detail::build_chart_figure(config, {});
+        const quorvane::plot::Figure figure = quorvane::render::build_chart_figure(config, {});
         const quorvane::plot::Pane& bars = figure.panes[1];
         std::vector<std::string> inside;  // every label position inside the pane
         std::vector<std::string> drawn;
@@ -533,11 +533,11 @@ TEST(Check, MatchingManyTasksOfOneNameCostsEachTaskOnce) {
 TEST(Check, StyleKeysAreTheKeysTheReaderTakes) {
     Json style = Json::object();
     int n = 0;
-    for (auto key : quorvane::detail::STYLE_KEYS)
+    for (auto key : quorvane::model::STYLE_KEYS)
         style[std::string(key)] = ++n;
-    quorvane::Style s = quorvane::detail::_parse_style(style);
-    for (std::size_t i = 0; i < quorvane::detail::STYLE_TABLE.size(); ++i) {
-        const auto& key = quorvane::detail::STYLE_TABLE[i];
+    quorvane::Style s = quorvane::reading::_parse_style(style);
+    for (std::size_t i = 0; i < quorvane::model::STYLE_TABLE.size(); ++i) {
+        const auto& key = quorvane::model::STYLE_TABLE[i];
         EXPECT_EQ(s.*key.member, Json(static_cast<int>(i) + 1)) << key.key;
     }
 }
@@ -548,7 +548,7 @@ TEST(Check, SchemaStyleAgreesWithTheStyleTable) {
     ASSERT_TRUE(in) << QUORVANE_SCHEMA;
     Json properties = Json::parse(in).at("$defs").at("style").at("properties");
     const quorvane::Style defaults;
-    for (const auto& key : quorvane::detail::STYLE_TABLE) {
+    for (const auto& key : quorvane::model::STYLE_TABLE) {
         const Json& entry = properties.at(std::string(key.key));
         EXPECT_EQ(entry.value("description", ""), key.description) << key.key;
         Json given = entry.contains("default") ? entry.at("default") : Json();
@@ -577,14 +577,14 @@ TEST(Check, SchemaAndReaderAgreeOnKeys) {
     auto list = [](const auto& array) { return std::set<std::string>(array.begin(), array.end()); };
     std::set<std::string> top = keys(schema);
     top.erase("$schema");  // an editor's key, which the reader ignores
-    EXPECT_EQ(top, list(quorvane::detail::TOP_LEVEL_KEYS));
-    std::set<std::string> task_keys = list(quorvane::detail::KNOWN_TASK_KEYS);
-    for (auto key : quorvane::detail::PLANNING_TASK_KEYS)
+    EXPECT_EQ(top, list(quorvane::reading::TOP_LEVEL_KEYS));
+    std::set<std::string> task_keys = list(quorvane::reading::KNOWN_TASK_KEYS);
+    for (auto key : quorvane::reading::PLANNING_TASK_KEYS)
         task_keys.insert(std::string(key));
     EXPECT_EQ(keys(schema.at("$defs").at("task")), task_keys);
-    EXPECT_EQ(keys(schema.at("$defs").at("style")), list(quorvane::detail::STYLE_KEYS));
-    EXPECT_EQ(keys(schema.at("$defs").at("arrow")), list(quorvane::detail::ARROW_KEYS));
-    EXPECT_EQ(keys(schema.at("$defs").at("calendar")), list(quorvane::detail::CALENDAR_KEYS));
+    EXPECT_EQ(keys(schema.at("$defs").at("style")), list(quorvane::model::STYLE_KEYS));
+    EXPECT_EQ(keys(schema.at("$defs").at("arrow")), list(quorvane::reading::ARROW_KEYS));
+    EXPECT_EQ(keys(schema.at("$defs").at("calendar")), list(quorvane::reading::CALENDAR_KEYS));
 }
 
 // A file that is no plan fails as the outputs' reading fails, as a reading error; a plan

@@ -98,9 +98,9 @@ const std::vector<Output>& outputs() {
 
 bool holds_amounts(const ChartConfig& config) {
     try {
-        return !quorvane::detail::_collect_burn_sources(
+        return !quorvane::render::_collect_burn_sources(
                     config.tasks, quorvane::schedule_plan(config),
-                    quorvane::detail::ResolvedStyle(config.style), "cost")
+                    quorvane::render::ResolvedStyle(config.style), "cost")
                     .empty();
     } catch (const std::exception&) {
         return true;  // the burn outputs fail, and --check has to say so

@@ -305,7 +305,7 @@ TEST(ParseStyle, EveryOneOfTheTwentyFourKeysIsRead) {
     Json style = Json::object();
     for (const char* key : keys)
         style[key] = std::string("v-") + key;
-    Style s = detail::_parse_style(style);
+    Style s = reading::_parse_style(style);
     Json fields = {s.width,
                    s.row_height,
                    s.bar_height,

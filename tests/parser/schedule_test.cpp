@@ -16,7 +16,7 @@
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::reading {
 namespace {
 
 using quorvane::testing::dates_of;
@@ -487,4 +487,4 @@ TEST(ResolveNotBefore, AgreesWithPassesOverEveryTaskOnRandomPlans) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::reading

@@ -16,7 +16,7 @@
 #include "quorvane/quorvane.hpp"
 #include "table_fixtures.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::plot::testing::read_all;
@@ -357,7 +357,7 @@ TEST(BurnChart, SeriesLabels) {
         Style style;
         style.number_tasks = c.number_tasks;
         BurnSeries series{.key = c.number, .number = c.number, .name = c.name};
-        EXPECT_EQ(_burn_series_label(series, detail::ResolvedStyle(style)), c.label);
+        EXPECT_EQ(_burn_series_label(series, render::ResolvedStyle(style)), c.label);
     }
     plot::Figure f = chart(tasks_plan(2, "1", R"("style": {"number_tasks": false}, )"));
     EXPECT_EQ(f.panes[0].legend->entries[0].label, "T1");
@@ -387,4 +387,4 @@ TEST(RenderBurnChart, SavesAnImageOrNothing) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

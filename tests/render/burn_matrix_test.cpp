@@ -16,7 +16,7 @@
 #include "support/calendar.hpp"
 #include "table_fixtures.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::date;
@@ -590,4 +590,4 @@ TEST(BurnMatrix, TooManyCellsFailBeforeAllocating) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

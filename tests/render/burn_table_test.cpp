@@ -18,7 +18,7 @@
 #include "quorvane/quorvane.hpp"
 #include "table_fixtures.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::plot::testing::read_all;
@@ -382,4 +382,4 @@ TEST(DrawnBurnTable, ExamplePlanSavesAsPng) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -26,7 +26,7 @@ struct Built {
 
 inline Built build(const std::string& json, const ChartOptions& options = {}) {
     Built b{plan(json), {}};
-    b.figure = detail::build_chart_figure(b.config, options);
+    b.figure = render::build_chart_figure(b.config, options);
     return b;
 }
 

@@ -22,7 +22,7 @@
 #include "render/rows.hpp"
 #include "render/time_axis.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::day;
@@ -42,7 +42,7 @@ std::string ten_tasks(const std::string& title, const std::string& style = "{}")
 
 TEST(ChartPage, DefaultStyleWorkedExample) {
     Style style;
-    ChartPage page = chart_page(detail::ResolvedStyle(style), 10, true);
+    ChartPage page = chart_page(render::ResolvedStyle(style), 10, true);
     EXPECT_EQ(page.tick_position, TickPosition::top);
     EXPECT_DOUBLE_EQ(page.top_pad, 0.9);
     EXPECT_DOUBLE_EQ(page.bottom_pad, 0.25);
@@ -50,7 +50,7 @@ TEST(ChartPage, DefaultStyleWorkedExample) {
     EXPECT_NEAR(page.height, 4.15, 1e-12);
 
     // Widest label 2.0 in at depth 0: label width 2.2 in.
-    ChartLabelLayout layout = label_layout_for_width(2.0, detail::ResolvedStyle(style), page.width);
+    ChartLabelLayout layout = label_layout_for_width(2.0, render::ResolvedStyle(style), page.width);
     EXPECT_NEAR(layout.label_fraction, 2.2 / 14, 1e-12);
     EXPECT_NEAR(layout.label_fraction, 0.157, 5e-4);
     EXPECT_NEAR(layout.indent_step, 0.125, 1e-12);
@@ -72,7 +72,7 @@ TEST(ChartPage, DefaultStyleWorkedExample) {
         EXPECT_NEAR(pane->height * page.height, 10 * 0.3, 1e-12);
     }
 
-    add_chart_title(figure, page, "Plan", detail::ResolvedStyle(style));
+    add_chart_title(figure, page, "Plan", render::ResolvedStyle(style));
     ASSERT_EQ(figure.texts.size(), 1u);
     const plot::Text& title = figure.texts[0];
     EXPECT_NEAR(title.y, 0.957, 5e-4);
@@ -104,13 +104,13 @@ TEST(ChartPage, PadsFollowTickPositionAndTitle) {
         SCOPED_TRACE(c.tick_position.dump() + (c.title ? " with title" : " without title"));
         Style style;
         style.tick_position = c.tick_position;
-        ChartPage page = chart_page(detail::ResolvedStyle(style), 10, c.title);
+        ChartPage page = chart_page(render::ResolvedStyle(style), 10, c.title);
         EXPECT_DOUBLE_EQ(page.top_pad, c.top_pad);
         EXPECT_DOUBLE_EQ(page.bottom_pad, c.bottom_pad);
         EXPECT_NEAR(page.height, 3.0 + c.top_pad + c.bottom_pad, 1e-12);
         if (c.title) {
             plot::Figure figure{.width = page.width, .height = page.height};
-            add_chart_title(figure, page, "T", detail::ResolvedStyle(style));
+            add_chart_title(figure, page, "T", render::ResolvedStyle(style));
             EXPECT_NEAR((1 - figure.texts.at(0).y) * page.height, c.title_gap, 1e-12);
         }
     }
@@ -136,7 +136,7 @@ TEST(ChartLabelLayout, RequestedFractionMinimumAndCap) {
         SCOPED_TRACE(c.label_fraction.dump() + " / " + std::to_string(c.widest_needed));
         style.label_fraction = c.label_fraction;
         ChartLabelLayout layout =
-            label_layout_for_width(c.widest_needed, detail::ResolvedStyle(style), 14.0);
+            label_layout_for_width(c.widest_needed, render::ResolvedStyle(style), 14.0);
         EXPECT_NEAR(layout.label_fraction, c.fraction, 1e-12);
         EXPECT_NEAR(layout.indent_step, 0.275 / c.label_width, 1e-12);
         EXPECT_NEAR(layout.left_margin_frac, 0.15 / c.label_width, 1e-12);
@@ -145,13 +145,13 @@ TEST(ChartLabelLayout, RequestedFractionMinimumAndCap) {
     // 0.3 of a 14 in page: margin fraction stays about 0.068, so labels start about
     // 0.29 in from the page's left edge.
     style.label_fraction = 0.3;
-    ChartLabelLayout wide = label_layout_for_width(2.0, detail::ResolvedStyle(style), 14.0);
+    ChartLabelLayout wide = label_layout_for_width(2.0, render::ResolvedStyle(style), 14.0);
     EXPECT_NEAR(wide.left_margin_frac * wide.label_fraction * 14.0, 0.29, 0.01);
 
     // The indent is three characters of the font size.
     style.label_fraction = 0.0;
     style.font_size = 24;
-    EXPECT_NEAR(label_layout_for_width(2.0, detail::ResolvedStyle(style), 14.0).indent_step,
+    EXPECT_NEAR(label_layout_for_width(2.0, render::ResolvedStyle(style), 14.0).indent_step,
                 0.55 / 2.2, 1e-12);
 }
 
@@ -174,7 +174,7 @@ TEST(ChartLabelLayout, MeasuresEachLabelWithItsIndentAndWeight) {
                   indent + plot::measure_text_width_in("1.1  " + child, 12, true),
                   2 * indent + plot::measure_text_width_in("1.1.1  " + deep, 12, false)});
     EXPECT_NEAR(
-        compute_label_layout(chart_label_lines(rows), detail::ResolvedStyle(numbered.style), 14)
+        compute_label_layout(chart_label_lines(rows), render::ResolvedStyle(numbered.style), 14)
             .label_fraction,
         widest_fraction(expected), 1e-9);
 
@@ -184,7 +184,7 @@ TEST(ChartLabelLayout, MeasuresEachLabelWithItsIndentAndWeight) {
              top + R"("}, {"name": "x"}]})");
     rows = testing::rows_for(plain, 0);
     EXPECT_NEAR(
-        compute_label_layout(chart_label_lines(rows), detail::ResolvedStyle(plain.style), 14)
+        compute_label_layout(chart_label_lines(rows), render::ResolvedStyle(plain.style), 14)
             .label_fraction,
         widest_fraction(plot::measure_text_width_in(top, 12, false)), 1e-9);
     EXPECT_NE(plot::measure_text_width_in(top, 12, false),
@@ -595,4 +595,4 @@ TEST(ArrowColour, NullFailsWithAClearMessage) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

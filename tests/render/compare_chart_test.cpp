@@ -15,7 +15,7 @@
 #include "plot/png_file.hpp"
 #include "plot/test_files.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::plot::testing::read_png;
@@ -311,4 +311,4 @@ TEST(CompareChartImage, SavesAPngOfThePage) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -13,7 +13,7 @@
 #include "plan_helpers.hpp"
 #include "table_fixtures.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::expect_error;
@@ -335,4 +335,4 @@ TEST(CompareTitle, TrimmedAndJoinedWhenTheyDiffer) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

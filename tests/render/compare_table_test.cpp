@@ -19,7 +19,7 @@
 #include "render/footer.hpp"
 #include "table_fixtures.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::plot::testing::read_all;
@@ -123,7 +123,7 @@ TEST(CompareFooter, RemovedRowsCountWithPlannedValues) {
     Pair pair(tasks(R"([{"name": "Gone", "cost": "$100"}, {"name": "Kept", "cost": "$200"}])"),
               tasks(R"([{"name": "Kept", "cost": "$250"}])"));
     auto columns =
-        _resolve_table_columns(detail::ResolvedStyle(plan(R"({"style": {"table_columns": ["name",
+        _resolve_table_columns(render::ResolvedStyle(plan(R"({"style": {"table_columns": ["name",
         {"field": "cost", "total": true}]}, "tasks": []})")
                                                          .style),
                                true);
@@ -138,7 +138,7 @@ TEST(CompareColumns, OffsetAppendedUnlessListed) {
         ChartConfig config =
             plan(R"({"style": {"table_columns": )" + columns + R"(}, "tasks": []})");
         for (const ColumnRecord& column :
-             _resolve_table_columns(detail::ResolvedStyle(config.style), true))
+             _resolve_table_columns(render::ResolvedStyle(config.style), true))
             out.push_back(column.title);
         return out;
     };
@@ -319,4 +319,4 @@ TEST(RenderCompareTable, ImageForOtherExtensions) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

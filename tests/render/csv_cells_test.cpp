@@ -10,7 +10,7 @@
 
 #include "chart_fixtures.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using testing::plan;
@@ -67,4 +67,4 @@ TEST(CsvCells, TablesWriteDefusedCells) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

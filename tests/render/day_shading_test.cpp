@@ -16,7 +16,7 @@
 #include "render/compare_chart.hpp"
 #include "render/z_order.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::day;
@@ -131,4 +131,4 @@ TEST(DayShading, SvgBandsCarryHolidayNames) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

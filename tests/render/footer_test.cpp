@@ -13,7 +13,7 @@
 #include "render/rows.hpp"
 #include "table_fixtures.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::cost_plan;
@@ -27,7 +27,7 @@ std::optional<ColumnValue> task_value(const Row& row, const ColumnRecord& column
 std::optional<Texts> footer_of(const ChartConfig& config, int render_depth = 0) {
     std::vector<Row> rows = testing::rows_for(config, render_depth);
     return _build_table_footer_cells(
-        rows, _resolve_table_columns(detail::ResolvedStyle(config.style)), task_value);
+        rows, _resolve_table_columns(render::ResolvedStyle(config.style)), task_value);
 }
 
 TEST(TableFooter, CostPlanTotals) {
@@ -113,4 +113,4 @@ TEST(TableFooter, MixedCurrencyColumnBesideAnotherTotal) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

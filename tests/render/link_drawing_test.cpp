@@ -9,7 +9,7 @@
 #include "chart_fixtures.hpp"
 #include "render/chart.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::artists_of;
@@ -129,4 +129,4 @@ TEST(LinkDrawing, CriticalPathOutlinesCriticalTasksAndDrawsTheOthersFloat) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

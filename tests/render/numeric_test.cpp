@@ -14,15 +14,15 @@ namespace {
 
 using quorvane::Error;
 using quorvane::Json;
-using quorvane::detail::_coerce_display_factor;
-using quorvane::detail::_format_numeric_display;
-using quorvane::detail::_format_numeric_table_value;
-using quorvane::detail::_merge_numeric_specs;
-using quorvane::detail::_numeric_display_spec;
-using quorvane::detail::_parse_numeric_table_value;
-using quorvane::detail::DisplayFormat;
-using quorvane::detail::NumericFormat;
-using quorvane::detail::NumericValue;
+using quorvane::render::_coerce_display_factor;
+using quorvane::render::_format_numeric_display;
+using quorvane::render::_format_numeric_table_value;
+using quorvane::render::_merge_numeric_specs;
+using quorvane::render::_numeric_display_spec;
+using quorvane::render::_parse_numeric_table_value;
+using quorvane::render::DisplayFormat;
+using quorvane::render::NumericFormat;
+using quorvane::render::NumericValue;
 using quorvane::support::Decimal;
 
 const char* const NOT_NUMERIC = "style.table_columns display_factor must be numeric when provided";

@@ -10,7 +10,7 @@
 #include "plan_helpers.hpp"
 #include "render/chart.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::artists_of;
@@ -62,7 +62,7 @@ TEST(RowLabels, TextNumbering) {
     };
     for (const Case& c : cases) {
         style.number_tasks = c.number_tasks;
-        EXPECT_EQ(numbered_label(c.number, task.name, detail::ResolvedStyle(style)), c.label);
+        EXPECT_EQ(numbered_label(c.number, task.name, render::ResolvedStyle(style)), c.label);
     }
 }
 
@@ -344,4 +344,4 @@ TEST(Arrows, SkippedWhenAnEndIsNotDrawnOrHasNoDate) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -10,7 +10,7 @@
 #include "quorvane/quorvane.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::flatten;
@@ -236,16 +236,16 @@ TEST(MilestoneMarkerAndColour, OwnValuesElseTheStyle) {
         R"( "marker": "s"}, {"name": "E", "milestone": true, "color": "", "marker": ""}]})");
     auto rows = flatten(config, config.tasks, config.style);
     EXPECT_EQ(rows[0].color, "#4472C4");  // the row still takes a palette entry
-    EXPECT_EQ(_milestone_color(rows[0], detail::ResolvedStyle(config.style)), "#00AA00");
-    EXPECT_EQ(_milestone_marker(*rows[0].task, detail::ResolvedStyle(config.style)), "o");
-    EXPECT_EQ(_milestone_color(rows[1], detail::ResolvedStyle(config.style)), "red");
-    EXPECT_EQ(_milestone_marker(*rows[1].task, detail::ResolvedStyle(config.style)), "s");
-    EXPECT_EQ(_milestone_color(rows[2], detail::ResolvedStyle(config.style)), "#00AA00");
-    EXPECT_EQ(_milestone_marker(*rows[2].task, detail::ResolvedStyle(config.style)), "o");
+    EXPECT_EQ(_milestone_color(rows[0], render::ResolvedStyle(config.style)), "#00AA00");
+    EXPECT_EQ(_milestone_marker(*rows[0].task, render::ResolvedStyle(config.style)), "o");
+    EXPECT_EQ(_milestone_color(rows[1], render::ResolvedStyle(config.style)), "red");
+    EXPECT_EQ(_milestone_marker(*rows[1].task, render::ResolvedStyle(config.style)), "s");
+    EXPECT_EQ(_milestone_color(rows[2], render::ResolvedStyle(config.style)), "#00AA00");
+    EXPECT_EQ(_milestone_marker(*rows[2].task, render::ResolvedStyle(config.style)), "o");
     Style defaults;
-    EXPECT_EQ(_milestone_color(rows[0], detail::ResolvedStyle(defaults)), "#FFD700");
-    EXPECT_EQ(_milestone_marker(*rows[0].task, detail::ResolvedStyle(defaults)), "D");
+    EXPECT_EQ(_milestone_color(rows[0], render::ResolvedStyle(defaults)), "#FFD700");
+    EXPECT_EQ(_milestone_marker(*rows[0].task, render::ResolvedStyle(defaults)), "D");
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

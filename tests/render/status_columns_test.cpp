@@ -13,7 +13,7 @@
 #include "render/table_columns.hpp"
 #include "table_fixtures.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::plan;
@@ -82,4 +82,4 @@ TEST(StatusColumns, ATasksOwnFieldWinsInCompareTables) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

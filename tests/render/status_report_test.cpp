@@ -12,7 +12,7 @@
 #include "render/progress_drawing.hpp"
 #include "render/z_order.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::artists_of;
@@ -150,4 +150,4 @@ TEST(BarLabels, BadSettingsAndProgressFailTheChart) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

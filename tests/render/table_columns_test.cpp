@@ -13,7 +13,7 @@
 #include "render/table_layout.hpp"
 #include "table_fixtures.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::column_cells;
@@ -33,7 +33,7 @@ const char* const ENTRIES = "style.table_columns entries must be strings or obje
 std::vector<ColumnRecord> resolve(const std::string& columns_json, bool include_offset = false) {
     Style style;
     style.table_columns = Json::parse(columns_json);
-    return _resolve_table_columns(detail::ResolvedStyle(style), include_offset);
+    return _resolve_table_columns(render::ResolvedStyle(style), include_offset);
 }
 
 std::vector<std::string> fields_of(const std::vector<ColumnRecord>& columns) {
@@ -85,7 +85,7 @@ TEST(ResolveTableColumns, UnsetGivesTaskNameDescription) {
         SCOPED_TRACE(unset.dump());
         Style style;
         style.table_columns = unset;
-        std::vector<ColumnRecord> columns = _resolve_table_columns(detail::ResolvedStyle(style));
+        std::vector<ColumnRecord> columns = _resolve_table_columns(render::ResolvedStyle(style));
         ASSERT_EQ(columns.size(), 3u);
         const std::vector<std::pair<std::string, std::string>> expected = {
             {"task", "Task"}, {"name", "Name"}, {"description", "Description"}};
@@ -299,7 +299,7 @@ TEST(RowTableCell, ChildrenColumn) {
 TEST(RowTableCell, RollupAndOwnValues) {
     ChartConfig rolled = cost_plan(R"(["name", {"field": "cost", "rollup": "sum"}])");
     std::vector<Row> rows = testing::rows_for(rolled, 0);
-    ColumnRecord cost = _resolve_table_columns(detail::ResolvedStyle(rolled.style))[1];
+    ColumnRecord cost = _resolve_table_columns(render::ResolvedStyle(rolled.style))[1];
     EXPECT_EQ(column_cells(rows, cost),
               (std::vector<std::string>{"$1,250.5", "$250.5", "", "$300"}));
 
@@ -364,10 +364,10 @@ TEST(TableCellFont, BoldInTheLabelCellsOfRowsWithABoldLabel) {
         std::vector<bool> seen;
         for (const Row& row : rows)
             seen.push_back(
-                body_cell_font(row, make_column(field), detail::ResolvedStyle(config.style)).bold);
+                body_cell_font(row, make_column(field), render::ResolvedStyle(config.style)).bold);
         EXPECT_EQ(seen, bold);
     }
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

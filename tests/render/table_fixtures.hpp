@@ -29,11 +29,11 @@ inline ChartConfig cost_plan(const std::string& columns_json) {
 }
 
 // The cell texts of one column, row by row.
-inline std::vector<std::string> column_cells(const std::vector<detail::Row>& rows,
-                                             const detail::ColumnRecord& column) {
+inline std::vector<std::string> column_cells(const std::vector<render::Row>& rows,
+                                             const render::ColumnRecord& column) {
     std::vector<std::string> cells;
-    for (const detail::Row& row : rows)
-        cells.push_back(detail::_row_table_cell(row, column));
+    for (const render::Row& row : rows)
+        cells.push_back(render::_row_table_cell(row, column));
     return cells;
 }
 
@@ -43,23 +43,23 @@ struct ComparePair {
     ChartConfig actual;
     Schedule planned_schedule;
     Schedule actual_schedule;
-    std::vector<detail::CompareRow> rows;
+    std::vector<render::CompareRow> rows;
 
     ComparePair(const std::string& p, const std::string& a, int depth = 0)
         : planned(plan(p)),
           actual(plan(a)),
           planned_schedule(schedule_plan(planned)),
           actual_schedule(schedule_plan(actual)),
-          rows(detail::_prepare_compare_rows(planned, planned_schedule, actual, actual_schedule,
+          rows(render::_prepare_compare_rows(planned, planned_schedule, actual, actual_schedule,
                                              depth)) {}
     ComparePair(const ComparePair&) = delete;
 
     // The compare-table cells of one column, row by row.
     std::vector<std::string> cells(const std::string& field) const {
-        detail::ColumnRecord column = detail::make_column(field);
+        render::ColumnRecord column = render::make_column(field);
         std::vector<std::string> out;
-        for (const detail::CompareRow& row : rows)
-            out.push_back(detail::_compare_row_table_cell(row, column));
+        for (const render::CompareRow& row : rows)
+            out.push_back(render::_compare_row_table_cell(row, column));
         return out;
     }
 };

@@ -16,7 +16,7 @@
 #include "render/rows.hpp"
 #include "render/text.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::plan;
@@ -28,7 +28,7 @@ double sum(const std::vector<double>& values) {
 
 TEST(TableMetrics, FromTheStyle) {
     Style style;
-    TableMetrics m = table_metrics(detail::ResolvedStyle(style));
+    TableMetrics m = table_metrics(render::ResolvedStyle(style));
     EXPECT_NEAR(m.table_width, 13.16, 1e-12);
     EXPECT_NEAR(m.line_height, 0.25, 1e-12);
     EXPECT_NEAR(m.text_pad, 0.18424, 1e-12);
@@ -39,7 +39,7 @@ TEST(TableMetrics, FromTheStyle) {
     style.width = 10;
     style.font_size = 16;
     style.table_colorize = false;
-    m = table_metrics(detail::ResolvedStyle(style));
+    m = table_metrics(render::ResolvedStyle(style));
     EXPECT_NEAR(m.table_width, 9.4, 1e-12);
     EXPECT_NEAR(m.line_height, 1.0 / 3.0, 1e-12);
     EXPECT_NEAR(m.column_padding, 2 * 9.4 * 0.014 + 0.05, 1e-12);
@@ -74,7 +74,7 @@ struct Measured {
 };
 
 Measured from_measured(const std::vector<std::pair<std::string, double>>& columns) {
-    TableMetrics m = table_metrics(detail::ResolvedStyle(Style{}));
+    TableMetrics m = table_metrics(render::ResolvedStyle(Style{}));
     Measured out;
     for (std::size_t c = 0; c < columns.size(); ++c) {
         double extra = c == 0 ? m.gutter_extra : 0.0;
@@ -186,7 +186,7 @@ TEST(MeasureTableColumnWidths, WidestTextPlusPadding) {
     style.table_columns = Json::parse(R"(["name",
         {"field": "cost", "title": "A rather wide title for costs", "total": true},
         "description"])");
-    std::vector<ColumnRecord> columns = _resolve_table_columns(detail::ResolvedStyle(style));
+    std::vector<ColumnRecord> columns = _resolve_table_columns(render::ResolvedStyle(style));
     const FontSetting normal{12, false};
     const FontSetting bold{12, true};
     const std::string name = "A fairly long top-level task name";
@@ -195,9 +195,9 @@ TEST(MeasureTableColumnWidths, WidestTextPlusPadding) {
     for (bool colorize : {true, false}) {
         SCOPED_TRACE(colorize ? "with gutter" : "without gutter");
         style.table_colorize = colorize;
-        TableMetrics m = table_metrics(detail::ResolvedStyle(style));
+        TableMetrics m = table_metrics(render::ResolvedStyle(style));
         std::vector<double> widths = _measure_table_column_widths(
-            rows, columns, detail::ResolvedStyle(style), m.table_width, m.column_padding,
+            rows, columns, render::ResolvedStyle(style), m.table_width, m.column_padding,
             m.gutter_extra, _row_table_cell, std::nullopt);
         ASSERT_EQ(widths.size(), 3u);
         // The top-level row's name is bold; the gutter extra goes to the first column.
@@ -211,7 +211,7 @@ TEST(MeasureTableColumnWidths, WidestTextPlusPadding) {
         // Footer texts are measured in bold.
         const std::string total = "A footer total wider than that title";
         std::vector<double> with_footer = _measure_table_column_widths(
-            rows, columns, detail::ResolvedStyle(style), m.table_width, m.column_padding,
+            rows, columns, render::ResolvedStyle(style), m.table_width, m.column_padding,
             m.gutter_extra, _row_table_cell, std::vector<std::string>{"Total", total, ""});
         EXPECT_NEAR(with_footer[1], _measure_text_width_in(total, bold) + m.column_padding, 1e-12);
     }
@@ -220,9 +220,9 @@ TEST(MeasureTableColumnWidths, WidestTextPlusPadding) {
     // the rest.
     style.table_columns = Json::parse(R"([{"field": "cost", "title": "C"}, "id"])");
     style.table_colorize = true;
-    TableMetrics m = table_metrics(detail::ResolvedStyle(style));
+    TableMetrics m = table_metrics(render::ResolvedStyle(style));
     std::vector<double> widths = _measure_table_column_widths(
-        rows, _resolve_table_columns(detail::ResolvedStyle(style)), detail::ResolvedStyle(style),
+        rows, _resolve_table_columns(render::ResolvedStyle(style)), render::ResolvedStyle(style),
         m.table_width, m.column_padding, m.gutter_extra, _row_table_cell, std::nullopt);
     EXPECT_NEAR(widths[0], 1.4 + m.gutter_extra, 1e-12);
     EXPECT_NEAR(widths[1], m.table_width - widths[0], 1e-12);
@@ -251,11 +251,11 @@ TEST(WrapTableRows, RowUnitsAndTotal) {
     Style style;
     std::vector<ColumnRecord> columns = two_columns();
     std::vector<double> widths = {5.0, 5.0};
-    double padding = table_metrics(detail::ResolvedStyle(style)).column_padding;
+    double padding = table_metrics(render::ResolvedStyle(style)).column_padding;
 
     // Three one-line rows and a one-line footer: 1.3 + 4 x 1.6.
     FixedCells plain{{{"a", "b"}, {"c", "d"}, {"e", "f"}}, columns};
-    auto table = _wrap_table_rows(rows, columns, widths, detail::ResolvedStyle(style), padding,
+    auto table = _wrap_table_rows(rows, columns, widths, render::ResolvedStyle(style), padding,
                                   plain, std::vector<std::string>{"Total", "9"});
     EXPECT_NEAR(table.total_units, 7.7, 1e-12);
     ASSERT_EQ(table.rows.size(), 4u);
@@ -269,7 +269,7 @@ TEST(WrapTableRows, RowUnitsAndTotal) {
 
     // Three lines beside one: 3.6; nothing at all: 1.6 with one empty line per cell.
     FixedCells mixed{{{"one\ntwo\nthree", "x"}, {"", ""}, {"y", "z"}}, columns};
-    table = _wrap_table_rows(rows, columns, widths, detail::ResolvedStyle(style), padding, mixed,
+    table = _wrap_table_rows(rows, columns, widths, render::ResolvedStyle(style), padding, mixed,
                              std::nullopt);
     ASSERT_EQ(table.rows.size(), 3u);
     EXPECT_NEAR(table.rows[0].row_units, 3.6, 1e-12);
@@ -284,7 +284,7 @@ TEST(WrapTableRows, WrapsToTheColumnInTheCellsFont) {
         {"name": "Total amount"}]}]})");
     std::vector<Row> rows = testing::rows_for(config, 0);
     Style style;
-    double padding = table_metrics(detail::ResolvedStyle(style)).column_padding;
+    double padding = table_metrics(render::ResolvedStyle(style)).column_padding;
     std::vector<ColumnRecord> columns = {make_column("name"), make_column("x")};
     const std::string text = "Total amount";
     double normal = _measure_text_width_in(text, {12, false});
@@ -293,7 +293,7 @@ TEST(WrapTableRows, WrapsToTheColumnInTheCellsFont) {
     // Room for the text in the normal font but not in bold.
     std::vector<double> widths = {(normal + bold) / 2 + padding, 0.01 + padding};
     FixedCells cells{{{text, "Supercalifragilistic word"}, {text, "a b c"}}, columns};
-    auto table = _wrap_table_rows(rows, columns, widths, detail::ResolvedStyle(style), padding,
+    auto table = _wrap_table_rows(rows, columns, widths, render::ResolvedStyle(style), padding,
                                   cells, std::vector<std::string>{text, ""});
     ASSERT_EQ(table.rows.size(), 3u);
     // The top-level row's name is bold; its child's is not; the footer is bold.
@@ -307,10 +307,10 @@ TEST(WrapTableRows, WrapsToTheColumnInTheCellsFont) {
 
     // A column no wider than its padding leaves its texts whole.
     widths[1] = padding;
-    table = _wrap_table_rows(rows, columns, widths, detail::ResolvedStyle(style), padding, cells,
+    table = _wrap_table_rows(rows, columns, widths, render::ResolvedStyle(style), padding, cells,
                              std::nullopt);
     EXPECT_EQ(table.rows[1].cells[1], (Lines{"a b c"}));
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -18,7 +18,7 @@
 #include "render/rows.hpp"
 #include "table_fixtures.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::plot::testing::read_all;
@@ -528,4 +528,4 @@ TEST(DrawnTable, ExamplePlanSavesAsPng) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 const FontSetting NORMAL{.size = 12};
@@ -39,4 +39,4 @@ TEST(StrikeLine, NothingForEmptyTextOrAPaneWithoutWidth) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

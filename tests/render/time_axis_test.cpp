@@ -19,7 +19,7 @@
 #include "support/calendar.hpp"
 #include "support/json.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 using quorvane::testing::artists_of;
@@ -133,7 +133,7 @@ Ranges ranges_of(const std::string& json, int render_depth = 0) {
     ChartConfig config = plan(json);
     std::vector<Row> rows = testing::rows_for(config, render_depth);
     DateRange data = _compute_date_range(rows, config);
-    TimeScale scale = time_scale(data, detail::ResolvedStyle(config.style), 12.0);
+    TimeScale scale = time_scale(data, render::ResolvedStyle(config.style), 12.0);
     return {data, {scale.start, scale.end}};
 }
 
@@ -221,9 +221,9 @@ TEST(DateRange, HiddenDescendantsStillCount) {
 plot::Pane bar_pane(const Date& start, const Date& end, const Style& style, int n = 10) {
     plot::Pane pane;
     TimeScale scale{start, end,
-                    choose_tick_units({start, end}, detail::ResolvedStyle(style), 12.0)};
-    _style_bar_axis(pane, scale, axis_ticks(scale, detail::ResolvedStyle(style), 12.0), -0.5,
-                    n - 0.5, detail::ResolvedStyle(style));
+                    choose_tick_units({start, end}, render::ResolvedStyle(style), 12.0)};
+    _style_bar_axis(pane, scale, axis_ticks(scale, render::ResolvedStyle(style), 12.0), -0.5,
+                    n - 0.5, render::ResolvedStyle(style));
     return pane;
 }
 
@@ -467,7 +467,7 @@ TEST(AutoTicks, UnitByPaddedSpanAndPaneWidth) {
         const plot::Pane& pane = figure.panes.at(1);
         DateRange data = _compute_date_range(testing::rows_for(config, 0), config);
         TimeScale scale =
-            time_scale(data, detail::ResolvedStyle(config.style), bar_width_in(figure));
+            time_scale(data, render::ResolvedStyle(config.style), bar_width_in(figure));
         EXPECT_EQ(scale.units.major, c.major);
         EXPECT_EQ(scale.units.minor, c.minor);
         // The pane shows that scale: its range, its ticks.
@@ -543,21 +543,21 @@ TEST(AutoTicks, MinorAndSnappingFollowTheChosenOrGivenUnits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TimeScale scale = time_scale(data, detail::ResolvedStyle(style_of(c.style)), 11.0);
+        TimeScale scale = time_scale(data, render::ResolvedStyle(style_of(c.style)), 11.0);
         EXPECT_EQ(scale.units.major, c.major);
         EXPECT_EQ(scale.units.minor, c.minor);
         EXPECT_EQ(iso(scale.start), c.start);
         EXPECT_EQ(iso(scale.end), c.end);
-        EXPECT_EQ(iso(time_scale(data, detail::ResolvedStyle(style_of(c.style)), 11.0).start),
+        EXPECT_EQ(iso(time_scale(data, render::ResolvedStyle(style_of(c.style)), 11.0).start),
                   c.start);
     }
 
     // Under daily majors there are no minor ticks and no dotted lines.
     Style days = style_of(R"("major_tick": "day", "minor_tick": "auto")");
     plot::Pane pane;
-    TimeScale scale = time_scale(data, detail::ResolvedStyle(days), 11.0);
-    _style_bar_axis(pane, scale, axis_ticks(scale, detail::ResolvedStyle(days), 11.0), -0.5, 0.5,
-                    detail::ResolvedStyle(days));
+    TimeScale scale = time_scale(data, render::ResolvedStyle(days), 11.0);
+    _style_bar_axis(pane, scale, axis_ticks(scale, render::ResolvedStyle(days), 11.0), -0.5, 0.5,
+                    render::ResolvedStyle(days));
     EXPECT_TRUE(pane.x_axis.minor.empty());
     for (const plot::VLine& line : artists_of<plot::VLine>(pane))
         EXPECT_EQ(line.style, plot::LineStyle::solid);
@@ -589,11 +589,11 @@ TEST(AutoTicks, DefaultTicksShowDatesOnShortPlans) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TimeScale scale = time_scale(c.data, detail::ResolvedStyle(Style{}), 11.0);
+        TimeScale scale = time_scale(c.data, render::ResolvedStyle(Style{}), 11.0);
         EXPECT_EQ(scale.units.major, c.major);
         EXPECT_EQ(scale.units.minor, c.minor);
         EXPECT_EQ(scale.automatic, c.automatic);
-        EXPECT_EQ(ticks_are_automatic(c.data, detail::ResolvedStyle(Style{})), c.automatic);
+        EXPECT_EQ(ticks_are_automatic(c.data, render::ResolvedStyle(Style{})), c.automatic);
         // Labels inside the drawn range: at least two whichever way the units were chosen.
         long inside = 0;
         for (const Date& d : ticks_of(scale.start, scale.end, scale.units.major))
@@ -618,7 +618,7 @@ TEST(AutoTicks, UnknownSettingsStillFailWithTheSameMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.style);
         try {
-            time_scale(data, detail::ResolvedStyle(style_of(c.style)), 11.0);
+            time_scale(data, render::ResolvedStyle(style_of(c.style)), 11.0);
             ADD_FAILURE() << "no failure";
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
@@ -798,4 +798,4 @@ TEST(Thinning, UncrowdedChartsAreUnchanged) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -23,7 +23,7 @@
 #include "support/json.hpp"
 #include "support/unicode.hpp"
 
-namespace quorvane::detail {
+namespace quorvane::render {
 namespace {
 
 const std::string LONG_TITLE =
@@ -287,4 +287,4 @@ TEST(BurnChartTitle, WrapsWithinTheFigureAboutThePaneCentre) {
 }
 
 }  // namespace
-}  // namespace quorvane::detail
+}  // namespace quorvane::render

@@ -151,12 +151,12 @@ TEST(Network, LagsReadAsSignedDurations) {
         {"-1 Workday", DurationUnit::workdays, -1},
     };
     for (const Case& c : cases) {
-        Duration d = detail::read_lag(c.lag);
+        Duration d = reading::read_lag(c.lag);
         EXPECT_EQ(d.unit, c.unit) << c.lag.dump();
         EXPECT_EQ(d.count, c.count) << c.lag.dump();
     }
     for (Json bad : {Json("--2d"), Json("2x"), Json(1.5), Json(true), Json("+")})
-        EXPECT_THROW(detail::read_lag(bad), Error) << bad.dump();
+        EXPECT_THROW(reading::read_lag(bad), Error) << bad.dump();
 }
 
 TEST(Network, MilestonesKeepTheLinkDateOthersMoveToAWorkingDay) {

@@ -14,10 +14,10 @@
 namespace quorvane::schedule {
 namespace {
 
-using detail::read_progress;
 using quorvane::testing::failure;
 using quorvane::testing::parse;
 using quorvane::testing::ymd;
+using reading::read_progress;
 
 // The derived facts of a task of `config`, scheduled anew.
 const ScheduledTask& D(const ChartConfig& config, const Task& task) {
