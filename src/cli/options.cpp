@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "quorvane/quorvane.hpp"
+#include "support/calendar_units.hpp"
 
 namespace quorvane::cli {
 
@@ -80,13 +81,12 @@ const std::vector<OptionSpec>& options() {
          .default_value = DEFAULT_BURN_FIELD},
         {.flags = "--burn-period",
          .metavar = "BURN_PERIOD",
-         .help = std::string("Burn reporting period: day, week, month, quarter, or year "
-                             "(default: ") +
-                 DEFAULT_BURN_PERIOD + ")",
+         .help = "Burn reporting period: " + support::unit_names_fine_first_or() +
+                 " (default: " + DEFAULT_BURN_PERIOD + ")",
          .text = &Settings::burn_period,
          .default_value = DEFAULT_BURN_PERIOD,
          .completion = Completion::words,
-         .words = "day week month quarter year"},
+         .words = support::unit_names_spaced()},
         {.flags = "--burn-group",
          .metavar = "BURN_GROUP",
          .help = "Burn grouping: total, leaf, or a non-negative depth integer where 0 is "

@@ -162,21 +162,7 @@ Date _next_period_start(const Date& d, BurnPeriod period) {
 }
 
 std::string _format_period_label(const Date& start, BurnPeriod period) {
-    switch (period) {
-        case BurnPeriod::day:
-            return support::iso_date(start);
-        case BurnPeriod::week:
-            return "Week of " + support::iso_date(start);
-        case BurnPeriod::month:
-            return support::iso_date(start).substr(0, 7);
-        case BurnPeriod::quarter: {
-            unsigned quarter = (static_cast<unsigned>(start.month()) - 1) / 3 + 1;
-            return std::to_string(static_cast<int>(start.year())) + "-Q" + std::to_string(quarter);
-        }
-        case BurnPeriod::year:
-            break;
-    }
-    return std::to_string(static_cast<int>(start.year()));
+    return support::unit_row(period).period_label(start);
 }
 
 std::optional<BurnSpan> _task_burn_span(const Task& task, const ScheduledTask& dates) {

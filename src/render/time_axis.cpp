@@ -17,40 +17,10 @@ namespace quorvane::render {
 namespace {
 
 using support::add_days;
-using support::add_months;
-using support::add_years;
 using support::day_number;
-
-constexpr std::array<const char*, 12> MONTH_ABBR = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 int year_of(const Date& d) {
     return static_cast<int>(d.year());
-}
-unsigned month_of(const Date& d) {
-    return static_cast<unsigned>(d.month());
-}
-
-std::string two_digits(unsigned value) {
-    std::string text = std::to_string(value % 100);
-    return text.size() < 2 ? "0" + text : text;
-}
-
-// The shortest distance between two ticks of a unit, in days (February; January to March).
-long shortest_period_days(TickUnit unit) {
-    switch (unit) {
-        case TickUnit::year:
-            return 365;
-        case TickUnit::quarter:
-            return 90;
-        case TickUnit::month:
-            return 28;
-        case TickUnit::week:
-            return 7;
-        case TickUnit::day:
-            break;
-    }
-    return 1;
 }
 
 // The widest label a unit draws in the year `year`: digits are equally wide, so the months
@@ -102,100 +72,6 @@ bool minor_follows_major(const ResolvedStyle& style) {
 
 }  // namespace
 
-std::string tick_unit_name(TickUnit unit) {
-    switch (unit) {
-        case TickUnit::day:
-            return "day";
-        case TickUnit::week:
-            return "week";
-        case TickUnit::month:
-            return "month";
-        case TickUnit::quarter:
-            return "quarter";
-        case TickUnit::year:
-            break;
-    }
-    return "year";
-}
-
-std::string unit_names_coarse_first() {
-    std::string text;
-    for (auto it = std::rbegin(TICK_UNITS); it != std::rend(TICK_UNITS); ++it)
-        text += (text.empty() ? "" : ", ") + tick_unit_name(*it);
-    return text;
-}
-
-std::string unit_names_fine_first_or() {
-    std::string text;
-    for (TickUnit unit : TICK_UNITS) {
-        if (!text.empty())
-            text += unit == TickUnit::year ? ", or " : ", ";
-        text += tick_unit_name(unit);
-    }
-    return text;
-}
-
-std::optional<TickUnit> tick_unit_of(std::string_view key) {
-    std::string k = support::to_lower(support::strip(key));
-    if (!k.empty() && k.back() == 's')
-        k.pop_back();
-    for (TickUnit unit : TICK_UNITS) {
-        if (k == tick_unit_name(unit))
-            return unit;
-    }
-    return std::nullopt;
-}
-
-Date period_start(const Date& d, TickUnit unit) {
-    switch (unit) {
-        case TickUnit::year:
-            return Date(d.year(), std::chrono::January, std::chrono::day(1));
-        case TickUnit::quarter: {
-            unsigned first_month = (month_of(d) - 1) / 3 * 3 + 1;
-            return Date(d.year(), std::chrono::month(first_month), std::chrono::day(1));
-        }
-        case TickUnit::month:
-            return Date(d.year(), d.month(), std::chrono::day(1));
-        case TickUnit::week:
-            return add_days(d, -support::weekday_monday0(d));
-        case TickUnit::day:
-            break;
-    }
-    return d;
-}
-
-std::optional<Date> step_period(const Date& start, TickUnit unit) {
-    switch (unit) {
-        case TickUnit::year:
-            return support::step_years(start, 1);
-        case TickUnit::quarter:
-            return support::step_months(start, 3);
-        case TickUnit::month:
-            return support::step_months(start, 1);
-        case TickUnit::week:
-            return support::step_days(start, 7);
-        case TickUnit::day:
-            break;
-    }
-    return support::step_days(start, 1);
-}
-
-Date next_period(const Date& start, TickUnit unit) {
-    switch (unit) {
-        case TickUnit::year:
-            return add_years(start, 1);
-        case TickUnit::quarter:
-            return add_months(start, 3);
-        case TickUnit::month:
-            return add_months(start, 1);
-        case TickUnit::week:
-            return add_days(start, 7);
-        case TickUnit::day:
-            break;
-    }
-    return add_days(start, 1);
-}
-
 Date _snap_to_tick_end(const Date& d, TickUnit unit) {
     Date start = period_start(d, unit);
     if (start == d)
@@ -211,29 +87,6 @@ std::vector<Date> ticks_of(const Date& start, const Date& end, TickUnit unit) {
         ticks.push_back(*d);  // the calendar ends in 9999: after it, no next period
     }
     return ticks;
-}
-
-long tick_count(const Date& start, const Date& end, TickUnit unit) {
-    Date first = period_start(start, unit);
-    if (end < first)
-        return 0;
-    auto months = [](const Date& d) {
-        return static_cast<long>(year_of(d)) * 12 + static_cast<long>(month_of(d)) - 1;
-    };
-    long days = day_number(end) - day_number(first);
-    switch (unit) {
-        case TickUnit::year:
-            return year_of(end) - year_of(first) + 1;
-        case TickUnit::quarter:
-            return (months(end) - months(first)) / 3 + 1;
-        case TickUnit::month:
-            return months(end) - months(first) + 1;
-        case TickUnit::week:
-            return days / 7 + 1;
-        case TickUnit::day:
-            break;
-    }
-    return days + 1;
 }
 
 TickUnit _tick_locator_fmt(const Json& key) {
@@ -290,7 +143,7 @@ TickUnits choose_tick_units(const DateRange& padded_range, const ResolvedStyle& 
             double days =
                 static_cast<double>(std::max(1L, day_number(drawn.last) - day_number(drawn.first)));
             double spacing_in =
-                static_cast<double>(shortest_period_days(unit)) * bar_width_in / days;
+                static_cast<double>(support::unit_row(unit).shortest_days) * bar_width_in / days;
             double label_in = widest_label_in(unit, year_of(drawn.first), font_size);
             if (spacing_in < label_in + TICK_LABEL_GAP_IN)
                 continue;
@@ -385,24 +238,6 @@ std::size_t label_step(const std::vector<double>& centres_in, const std::vector<
             return k;
     }
     return std::max<std::size_t>(n, 1);
-}
-
-std::string tick_label(const Date& d, TickUnit unit) {
-    std::string year = std::to_string(year_of(d));
-    switch (unit) {
-        case TickUnit::year:
-            return year;
-        case TickUnit::quarter:
-            return "Q" + std::to_string((month_of(d) - 1) / 3 + 1) + " " + year;
-        case TickUnit::month:
-            return std::string(MONTH_ABBR[month_of(d) - 1]) + " '" +
-                   two_digits(static_cast<unsigned>(year_of(d)));
-        case TickUnit::week:
-        case TickUnit::day:
-            break;
-    }
-    return std::string(MONTH_ABBR[month_of(d) - 1]) + " " +
-           two_digits(static_cast<unsigned>(d.day()));
 }
 
 DateRange _compute_date_range(const std::vector<Row>& rows, const ChartConfig& config) {

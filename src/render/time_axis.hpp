@@ -11,36 +11,36 @@
 #include "quorvane/models.hpp"
 #include "render/rows.hpp"
 #include "render/style.hpp"
+#include "support/calendar_units.hpp"
 
 namespace quorvane::render {
 
-// The calendar units of tick marks and of burn periods.
-enum class TickUnit { year, quarter, month, week, day };
+// The calendar units of tick marks and of burn periods: the rows of support's unit table.
+using TickUnit = support::CalendarUnit;
 // Every unit, the finest first.
 inline constexpr TickUnit TICK_UNITS[] = {TickUnit::day, TickUnit::week, TickUnit::month,
                                           TickUnit::quarter, TickUnit::year};
+using support::next_period;
+using support::period_start;
+using support::step_period;
+using support::unit_names_coarse_first;
+using support::unit_names_fine_first_or;
 // "day", "week", "month", "quarter" or "year".
-std::string tick_unit_name(TickUnit unit);
-// The unit names joined by ", " from the coarsest ("year, …, day") or the finest ("day, …, or
-// year"), for the messages that list them.
-std::string unit_names_coarse_first();
-std::string unit_names_fine_first_or();
-
+inline std::string tick_unit_name(TickUnit unit) {
+    return std::string(support::unit_row(unit).name);
+}
 // "year", "Quarters ", "MONTH"...: trimmed and lower-cased, singular or plural.
-std::optional<TickUnit> tick_unit_of(std::string_view key);
-
-// The period start on or before `d`.
-Date period_start(const Date& d, TickUnit unit);
-// The period after the one starting at `start`; fails past the end of the calendar.
-Date next_period(const Date& start, TickUnit unit);
-// The same as a value: nothing after the calendar's last period.
-std::optional<Date> step_period(const Date& start, TickUnit unit);
+inline std::optional<TickUnit> tick_unit_of(std::string_view key) {
+    return support::calendar_unit_of(key);
+}
 // `d` itself when it is a period start, else the next period start.
 Date _snap_to_tick_end(const Date& d, TickUnit unit);
 // Period starts from the one on or before `start` up to `end` inclusive.
 std::vector<Date> ticks_of(const Date& start, const Date& end, TickUnit unit);
 // How many positions ticks_of gives, without listing them.
-long tick_count(const Date& start, const Date& end, TickUnit unit);
+inline long tick_count(const Date& start, const Date& end, TickUnit unit) {
+    return support::period_count(start, end, unit);
+}
 
 // Major and minor ticks (each with its grid line) that one chart may draw: daily ticks over
 // about 136 years, or the default years and quarters over the whole calendar (50 000). No
@@ -54,7 +54,9 @@ TickUnit _tick_locator_fmt(const Json& key);
 // The setting "auto" (trimmed, any case) of major_tick or minor_tick.
 bool is_auto_tick(const Json& key);
 // "2025", "Q2 2025", "Apr '25", "Mar 03".
-std::string tick_label(const Date& d, TickUnit unit);
+inline std::string tick_label(const Date& d, TickUnit unit) {
+    return support::unit_row(unit).tick_label(d);
+}
 
 struct DateRange {
     Date first;

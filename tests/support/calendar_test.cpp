@@ -8,6 +8,7 @@
 #include <string>
 
 #include "quorvane/quorvane.hpp"
+#include "support/calendar_units.hpp"
 #include "support/date_reader.hpp"
 
 namespace quorvane::support {
@@ -207,6 +208,43 @@ TEST(ReadDate, AlternatingFormatsAreEachApplied) {
         EXPECT_THROW(read_date("x", "%Q"), Error);
         EXPECT_EQ(read_date("03/2024", "%m/%Y"), ymd(2024, 3, 1));
     }
+}
+
+}  // namespace
+}  // namespace quorvane::support
+
+namespace quorvane::support {
+namespace {
+
+// Every unit of the table: counting periods agrees with stepping through them, a period
+// starts where the previous one steps to, and the calendar's last period has no next.
+TEST(CalendarUnits, CountsAgreeWithSteps) {
+    const std::pair<Date, Date> ranges[] = {
+        {testing::ymd(2024, 2, 29), testing::ymd(2024, 2, 29)},
+        {testing::ymd(2023, 12, 30), testing::ymd(2025, 3, 2)},
+        {testing::ymd(1999, 11, 15), testing::ymd(2001, 1, 1)},
+    };
+    for (const CalendarUnitRow& row : CALENDAR_UNITS) {
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_EQ(calendar_unit_of(std::string(row.name) + "s "), row.unit);
+        for (const auto& [first, last] : ranges) {
+            long stepped = 0;
+            Date previous{};
+            for (std::optional<Date> d = period_start(first, row.unit); d && *d <= last;
+                 d = step_period(*d, row.unit)) {
+                EXPECT_EQ(period_start(*d, row.unit), *d);
+                if (stepped > 0) {
+                    EXPECT_GE(day_number(*d) - day_number(previous), row.shortest_days);
+                }
+                previous = *d;
+                ++stepped;
+            }
+            EXPECT_EQ(period_count(first, last, row.unit), stepped);
+        }
+        EXPECT_FALSE(step_period(period_start(LAST_DATE, row.unit), row.unit));
+    }
+    EXPECT_EQ(unit_names_fine_first_or(), "day, week, month, quarter, or year");
+    EXPECT_EQ(unit_names_coarse_first(), "year, quarter, month, week, day");
 }
 
 }  // namespace
