@@ -482,8 +482,8 @@ class Checker {
                 continue;
             std::string field = "field " + json_text(key);
             if (auto amount = render::_parse_numeric_table_value(value)) {
-                if (amount->places > render::MAX_AMOUNT_PLACES) {
-                    add(where_of(site), field + " has " + std::to_string(amount->places) +
+                if (amount->written.places > render::MAX_AMOUNT_PLACES) {
+                    add(where_of(site), field + " has " + std::to_string(amount->written.places) +
                                             " decimals, more than the " +
                                             std::to_string(render::MAX_AMOUNT_PLACES) +
                                             " that are read: tables and burn reports that show "
@@ -858,7 +858,7 @@ class Checker {
             if (value == nullptr || !value->is_string())
                 continue;
             auto amount = render::_parse_numeric_table_value(*value);
-            if (amount && amount->places > render::MAX_AMOUNT_PLACES)
+            if (amount && amount->written.places > render::MAX_AMOUNT_PLACES)
                 return true;
         }
         return false;

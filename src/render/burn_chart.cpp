@@ -54,25 +54,24 @@ void set_value_range(plot::Pane& pane, const std::vector<plot::Bar>& bars) {
 
 // The finest value step that the display format writes apart: 10^-places at the most
 // decimals it shows (a power of ten a double can hold).
-int finest_exponent(const DisplayFormat& display) {
-    std::int64_t places = std::max(display.min_places, display.max_places);
+int finest_exponent(const NumericFormat& display) {
+    std::int64_t places = display.shown_places();
     return -static_cast<int>(std::clamp<std::int64_t>(places, 0, 300));
 }
 
 // A tick label. Ticks are the chart's own, so where an amount of 28 significant digits
 // cannot hold a tick with the format's decimals, it is written with as many as it can.
-std::string tick_label(double position, const DisplayFormat& display) {
+std::string tick_label(double position, const NumericFormat& display) {
     // Through the shortest text that reads back to the position: 0.1 is 0.1, not the binary
     // fraction nearest to it.
     auto amount = Decimal::parse(support::format_double(position));
     if (!amount)
         return {};
-    DisplayFormat fitted = display;
+    NumericFormat fitted = display;
     std::int64_t room = amount->is_zero() ? std::numeric_limits<std::int64_t>::max()
                                           : Decimal::PRECISION - 1 - amount->adjusted();
-    for (std::int64_t places = std::max(display.min_places, display.max_places);; --places) {
+    for (std::int64_t places = display.shown_places();; --places) {
         fitted.places = std::min(display.places, places);
-        fitted.min_places = std::min(display.min_places, places);
         fitted.max_places = std::min(display.max_places, places);
         if (places > room && places > 0)
             continue;
@@ -155,7 +154,7 @@ plot::Figure build_burn_chart_figure(
     x_axis.label_ha = plot::HAlign::right;
 
     plot::Axis& y_axis = pane.y_axis;
-    DisplayFormat display = _numeric_display_spec(matrix.spec, matrix.display_factor);
+    NumericFormat display = _numeric_display_spec(matrix.spec, matrix.display_factor);
     // Value steps the labels can write apart; a range below one step grows to it, so that it
     // still shows two ticks.
     int finest = finest_exponent(display);

@@ -389,8 +389,7 @@ std::string BurnAmountFormatter::operator()(const CompactDecimal& amount) const 
         return (*this)(support::to_decimal(amount));
     // Errors (too many digits for the places) come from Decimal, as for any amount.
     CompactDecimal shown = support::multiply(amount, *compact_factor_);
-    CompactDecimal rounded =
-        support::quantize(shown, std::max(display_.min_places, display_.max_places));
+    CompactDecimal rounded = support::quantize(shown, display_.shown_places());
     return _finish_numeric_text(support::to_fixed(rounded, display_.thousands), display_);
 }
 

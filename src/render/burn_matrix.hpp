@@ -224,7 +224,7 @@ class BurnAmountFormatter {
     std::string operator()(const support::CompactDecimal& amount) const;
 
   private:
-    DisplayFormat display_;
+    NumericFormat display_;
     support::Decimal factor_{};
     std::optional<support::CompactDecimal> compact_factor_{};
     std::string zero_{};

@@ -58,7 +58,7 @@ NumericValue read_fraction(double value) {
     if (fixed.ends_with('.'))
         fixed.remove_suffix(1);
     auto point = fixed.find('.');
-    out.places =
+    out.written.places =
         point == std::string_view::npos ? 0 : static_cast<std::int64_t>(fixed.size() - point - 1);
     return out;
 }
@@ -109,8 +109,8 @@ std::optional<NumericValue> read_text(const std::string& raw) {
         return g ? *g : std::string();
     };
     NumericValue out;
-    out.prefix = support::strip(group("prefix"));
-    out.suffix = support::strip(group("suffix"));
+    out.written.prefix = support::strip(group("prefix"));
+    out.written.suffix = support::strip(group("suffix"));
     bool negative = false;
     bool after_point = false;
     std::string digits;
@@ -118,36 +118,39 @@ std::optional<NumericValue> read_text(const std::string& raw) {
         if (c == U'-') {
             negative = true;
         } else if (c == U',') {
-            out.thousands = true;
+            out.written.thousands = true;
         } else if (c == U'.') {
             after_point = true;
         } else if (int d = support::digit_value(c); d >= 0) {
             digits.push_back(static_cast<char>('0' + d));
             if (after_point)
-                ++out.places;
+                ++out.written.places;
         }
     }
-    out.amount = Decimal::from_parts(negative, mpz_class(digits, 10), -out.places);
+    out.amount = Decimal::from_parts(negative, mpz_class(digits, 10), -out.written.places);
     return out;
 }
 
-template <class Format>
-std::optional<NumericFormat> merge(const std::vector<Format>& formats) {
-    if (formats.empty())
+const NumericFormat& format_of(const NumericFormat& format) {
+    return format;
+}
+const NumericFormat& format_of(const NumericValue& value) {
+    return value.written;
+}
+
+template <class Item>
+std::optional<NumericFormat> merge(const std::vector<Item>& items) {
+    if (items.empty())
         return std::nullopt;
-    NumericFormat out{formats.front().prefix, formats.front().suffix, 0, false};
-    for (const Format& format : formats) {
+    NumericFormat out{format_of(items.front()).prefix, format_of(items.front()).suffix};
+    for (const Item& item : items) {
+        const NumericFormat& format = format_of(item);
         if (format.prefix != out.prefix || format.suffix != out.suffix)
             return std::nullopt;
         out.places = std::max(out.places, format.places);
         out.thousands = out.thousands || format.thousands;
     }
     return out;
-}
-
-DisplayFormat exact_places(const NumericFormat& format) {
-    return {format.prefix,    format.suffix, format.places,
-            format.thousands, format.places, format.places};
 }
 
 // An optional sign and one of the words that name values that are not finite.
@@ -166,9 +169,9 @@ const std::string NUMERIC_VALUE_RE = spell_out_white_space(NUMERIC_VALUE_PATTERN
 
 const NumericValue& _readable_amount(const NumericValue& value, const Task& task,
                                      const std::string& field) {
-    if (value.places > MAX_AMOUNT_PLACES) {
+    if (value.written.places > MAX_AMOUNT_PLACES) {
         throw Error("Task " + support::in_quotes(task.name) + " has numeric field " +
-                    support::in_quotes(field) + " with " + std::to_string(value.places) +
+                    support::in_quotes(field) + " with " + std::to_string(value.written.places) +
                     " decimals; at most " + std::to_string(MAX_AMOUNT_PLACES) + " are read");
     }
     return value;
@@ -177,9 +180,9 @@ const NumericValue& _readable_amount(const NumericValue& value, const Task& task
 std::optional<NumericValue> _parse_numeric_table_value(const Json& raw) {
     switch (raw.type()) {
         case Json::value_t::number_integer:
-            return NumericValue{Decimal(raw.get<std::int64_t>()), "", "", 0, false};
+            return NumericValue{Decimal(raw.get<std::int64_t>())};
         case Json::value_t::number_unsigned:
-            return NumericValue{Decimal(raw.get<std::uint64_t>()), "", "", 0, false};
+            return NumericValue{Decimal(raw.get<std::uint64_t>())};
         case Json::value_t::number_float:
             return read_fraction(raw.get<double>());
         case Json::value_t::string:
@@ -197,13 +200,8 @@ std::optional<NumericFormat> _merge_numeric_specs(const std::vector<NumericValue
     return merge(values);
 }
 
-std::string _format_numeric_table_value(const Decimal& amount, const DisplayFormat& format) {
-    Decimal rounded = amount.quantize(std::max(format.min_places, format.max_places));
-    return _finish_numeric_text(rounded.to_fixed(format.thousands), format);
-}
-
-std::string _finish_numeric_text(std::string number, const DisplayFormat& format) {
-    std::int64_t min_places = format.min_places;
+std::string _finish_numeric_text(std::string number, const NumericFormat& format) {
+    std::int64_t min_places = format.places;
     std::int64_t max_places = format.max_places;
     if (max_places > min_places) {
         if (auto point = number.find('.'); point != std::string::npos) {
@@ -228,15 +226,16 @@ std::string _finish_numeric_text(std::string number, const DisplayFormat& format
 }
 
 std::string _format_numeric_table_value(const Decimal& amount, const NumericFormat& format) {
-    return _format_numeric_table_value(amount, exact_places(format));
+    Decimal rounded = amount.quantize(format.shown_places());
+    return _finish_numeric_text(rounded.to_fixed(format.thousands), format);
 }
 
 std::string _format_numeric_table_value(const Decimal& amount, const NumericValue& format) {
-    return _format_numeric_table_value(amount, exact_places(format.format()));
+    return _format_numeric_table_value(amount, format.written);
 }
 
-DisplayFormat _numeric_display_spec(const NumericFormat& format, const Decimal& factor) {
-    DisplayFormat out = exact_places(format);
+NumericFormat _numeric_display_spec(const NumericFormat& format, const Decimal& factor) {
+    NumericFormat out = format;
     out.max_places = format.places + factor.places_without_trailing_zeros();
     return out;
 }

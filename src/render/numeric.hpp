@@ -3,6 +3,7 @@
 // and amounts written back in a style, optionally scaled by a display factor.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,34 +14,26 @@
 
 namespace quorvane::render {
 
-// How an amount is written. prefix and suffix never start or end with white space.
+// How an amount is written, the one record of a number's form: read from a value, merged for
+// a column, and written back. prefix and suffix never start or end with white space.
 struct NumericFormat {
     std::string prefix;       // before the number: a currency sign, a code, a label
     std::string suffix;       // after the number: a unit, a percent sign
-    std::int64_t places = 0;  // decimals shown
+    std::int64_t places = 0;  // decimals shown at least
     bool thousands = false;   // comma between every three digits of the integer part
+    // Decimals shown at most, trailing zeros past `places` dropped (a display factor's own
+    // decimals); below `places`, exactly `places`.
+    std::int64_t max_places = 0;
+
+    std::int64_t shown_places() const { return std::max(places, max_places); }
 };
 
 // One raw value read as an amount, with the format it was written in.
 struct NumericValue {
     support::Decimal amount;
-    std::string prefix;
-    std::string suffix;
-    std::int64_t places = 0;  // decimals as written
-    bool thousands = false;   // written with comma thousands separators
+    NumericFormat written{};  // its decimals as written
 
-    NumericFormat format() const { return {prefix, suffix, places, thousands}; }
-};
-
-// A format that shows at least min_places and at most max_places decimals, dropping
-// trailing zeros in between.
-struct DisplayFormat {
-    std::string prefix;
-    std::string suffix;
-    std::int64_t places = 0;
-    bool thousands = false;
-    std::int64_t min_places = 0;
-    std::int64_t max_places = 0;
+    const NumericFormat& format() const { return written; }
 };
 
 // The pattern a text must match as a whole to be numeric: an optional prefix without
@@ -78,16 +71,14 @@ std::optional<NumericFormat> _merge_numeric_specs(const std::vector<NumericValue
 std::string _format_numeric_table_value(const support::Decimal& amount,
                                         const NumericFormat& format);
 std::string _format_numeric_table_value(const support::Decimal& amount, const NumericValue& format);
-std::string _format_numeric_table_value(const support::Decimal& amount,
-                                        const DisplayFormat& format);
 // Its last step: `number`, the amount already rounded to the format's places in fixed
 // notation (a minus sign only below zero), with trailing zeros trimmed to the format and its
 // prefix and suffix.
-std::string _finish_numeric_text(std::string number, const DisplayFormat& format);
+std::string _finish_numeric_text(std::string number, const NumericFormat& format);
 
 // The format for amounts scaled by `factor`: places as before, up to as many more as the
 // factor has decimals (without trailing zeros): 0.001 adds 3, 1000 adds none.
-DisplayFormat _numeric_display_spec(const NumericFormat& format, const support::Decimal& factor);
+NumericFormat _numeric_display_spec(const NumericFormat& format, const support::Decimal& factor);
 
 // An amount shown under a display factor: amount × factor in the display format of `format`
 // and `factor`. What every table cell, footer total and burn amount shows.

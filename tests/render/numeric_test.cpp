@@ -20,7 +20,6 @@ using quorvane::render::_format_numeric_table_value;
 using quorvane::render::_merge_numeric_specs;
 using quorvane::render::_numeric_display_spec;
 using quorvane::render::_parse_numeric_table_value;
-using quorvane::render::DisplayFormat;
 using quorvane::render::NumericFormat;
 using quorvane::render::NumericValue;
 using quorvane::support::Decimal;
@@ -92,10 +91,10 @@ TEST(NumericValue, ReadsTextsWithTheirFormat) {
         auto value = _parse_numeric_table_value(Json(c.text));
         ASSERT_TRUE(value) << c.text;
         EXPECT_EQ(value->amount.to_string(), c.amount) << c.text;
-        EXPECT_EQ(value->prefix, c.prefix) << c.text;
-        EXPECT_EQ(value->suffix, c.suffix) << c.text;
-        EXPECT_EQ(value->places, c.places) << c.text;
-        EXPECT_EQ(value->thousands, c.thousands) << c.text;
+        EXPECT_EQ(value->written.prefix, c.prefix) << c.text;
+        EXPECT_EQ(value->written.suffix, c.suffix) << c.text;
+        EXPECT_EQ(value->written.places, c.places) << c.text;
+        EXPECT_EQ(value->written.thousands, c.thousands) << c.text;
     }
 }
 
@@ -127,10 +126,10 @@ TEST(NumericValue, ReadsNumbers) {
         auto value = _parse_numeric_table_value(c.raw);
         ASSERT_TRUE(value) << c.raw.dump();
         EXPECT_EQ(value->amount.to_string(), c.amount) << c.raw.dump();
-        EXPECT_EQ(value->places, c.places) << c.raw.dump();
-        EXPECT_EQ(value->prefix, "");
-        EXPECT_EQ(value->suffix, "");
-        EXPECT_FALSE(value->thousands);
+        EXPECT_EQ(value->written.places, c.places) << c.raw.dump();
+        EXPECT_EQ(value->written.prefix, "");
+        EXPECT_EQ(value->written.suffix, "");
+        EXPECT_FALSE(value->written.thousands);
     }
 }
 
@@ -243,24 +242,19 @@ TEST(NumericFormat, ShowsScaledValues) {
     }
 }
 
-TEST(NumericFormat, DisplayFormatKeepsBetweenMinAndMaxPlaces) {
+TEST(NumericFormat, KeepsBetweenPlacesAndMaxPlaces) {
     struct Case {
         std::string amount;
-        DisplayFormat format;
+        NumericFormat format;
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {"1.5", {"", "", 2, false, 2, 4}, "1.50"},
-        {"1.23456", {"", "", 2, false, 2, 4}, "1.2346"},
-        {"1", {"", "", 2, false, 2, 4}, "1.00"},
-        {"3.004", {"", "", 0, false, 0, 2}, "3"},
-        {"-3.004", {"", "", 0, false, 0, 2}, "-3"},
-        {"1234.5", {"", "", 0, true, 0, 3}, "1,234.5"},
-        {"0.125", {"", "", 0, false, 2, 2}, "0.12"},
-        {"2.5", {"", "", 0, false, 0, 0}, "2"},
-        {"-0.004", {"$", "", 2, false, 2, 2}, "$0.00"},
-        {"100", {"", "", 0, false, 2, 0}, "100.00"},
-        {"7", {"  ", "  ", 0, false, 0, 0}, "7"},
+        {"1.5", {"", "", 2, false, 4}, "1.50"},      {"1.23456", {"", "", 2, false, 4}, "1.2346"},
+        {"1", {"", "", 2, false, 4}, "1.00"},        {"3.004", {"", "", 0, false, 2}, "3"},
+        {"-3.004", {"", "", 0, false, 2}, "-3"},     {"1234.5", {"", "", 0, true, 3}, "1,234.5"},
+        {"0.125", {"", "", 2, false, 2}, "0.12"},    {"2.5", {"", "", 0, false, 0}, "2"},
+        {"-0.004", {"$", "", 2, false, 2}, "$0.00"}, {"100", {"", "", 2, false, 0}, "100.00"},
+        {"7", {"  ", "  ", 0, false, 0}, "7"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(_format_numeric_table_value(d(c.amount), c.format), c.shown) << c.amount;
@@ -291,12 +285,11 @@ TEST(NumericFormat, DisplaySpecAddsTheFactorsPlaces) {
         {0.25, 4}, {"1e-3", 5}, {0.00000025, 10}, {"-0.5", 3}, {"2.500E-3", 6},
     };
     for (const auto& c : cases) {
-        DisplayFormat spec = _numeric_display_spec(format, _coerce_display_factor(c.factor));
+        NumericFormat spec = _numeric_display_spec(format, _coerce_display_factor(c.factor));
         EXPECT_EQ(spec.prefix, "$");
         EXPECT_EQ(spec.suffix, "k");
-        EXPECT_EQ(spec.places, 2);
         EXPECT_TRUE(spec.thousands);
-        EXPECT_EQ(spec.min_places, 2) << c.factor.dump();
+        EXPECT_EQ(spec.places, 2) << c.factor.dump();
         EXPECT_EQ(spec.max_places, c.max_places) << c.factor.dump();
     }
 }
