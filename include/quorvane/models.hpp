@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,14 +30,15 @@ class TaskId {
     enum class Kind : std::uint8_t { none, text, number, list, other };
 
     TaskId() = default;  // no id
-    TaskId(std::string text) : kind_(Kind::text), key_("s" + text), text_(std::move(text)) {}
-    TaskId(const char* text) : TaskId(std::string(text)) {}
+    TaskId(std::string_view text) : kind_(Kind::text), key_("s") { key_ += text; }
+    TaskId(const std::string& text) : TaskId(std::string_view(text)) {}
+    TaskId(const char* text) : TaskId(std::string_view(text)) {}
     TaskId(std::int64_t number)
-        : kind_(Kind::number), key_("n" + std::to_string(number)), text_(std::to_string(number)) {}
+        : kind_(Kind::number), key_("n" + std::to_string(number)), json_(std::to_string(number)) {}
     TaskId(int number) : TaskId(static_cast<std::int64_t>(number)) {}
-    // As a reader found it: `text` is a text id itself, and the JSON form of any other value.
-    TaskId(Kind kind, std::string key, std::string text)
-        : kind_(kind), key_(std::move(key)), text_(std::move(text)) {}
+    // As a reader found a value other than a text: its kind, key and JSON form.
+    TaskId(Kind kind, std::string key, std::string json)
+        : kind_(kind), key_(std::move(key)), json_(std::move(json)) {}
 
     Kind kind() const { return kind_; }
     bool empty() const { return kind_ == Kind::none; }
@@ -45,7 +47,9 @@ class TaskId {
     bool names_task() const { return kind_ == Kind::text || kind_ == Kind::number; }
     const std::string& key() const { return key_; }
     // A text id as written; the JSON form of any other value ("7", "[1, 2]").
-    const std::string& text() const { return text_; }
+    std::string_view text() const {
+        return kind_ == Kind::text ? std::string_view(key_).substr(1) : std::string_view(json_);
+    }
     // An id that counts as not given where plans are paired by id: an empty text, zero,
     // false, an empty list or object.
     bool blank() const {
@@ -53,19 +57,19 @@ class TaskId {
             case Kind::none:
                 return true;
             case Kind::text:
-                return text_.empty();
+                return key_.size() == 1;
             case Kind::number:
                 return key_ == "n0";
             default:
-                return text_ == "[]" || text_ == "{}" || text_ == "false";
+                return json_ == "[]" || json_ == "{}" || json_ == "false";
         }
     }
     friend bool operator==(const TaskId& a, const TaskId& b) { return a.key_ == b.key_; }
 
   private:
     Kind kind_ = Kind::none;
-    std::string key_{};
-    std::string text_{};
+    std::string key_{};   // "s" and a text; "n" and a number; a kind letter and JSON otherwise
+    std::string json_{};  // empty for a text
 };
 
 // A dependency arrow from the end of one task to the start of another.

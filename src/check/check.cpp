@@ -79,7 +79,7 @@ std::string json_text(std::string_view text) {
 
 // An id as JSON writes it: "a" or 7.
 std::string id_text(const TaskId& id) {
-    return id.is_text() ? support::json_string(cut(id.text())) : id.text();
+    return id.is_text() ? support::json_string(cut(id.text())) : std::string(id.text());
 }
 
 // The form that reads for an amount written with its minus sign before the prefix, as in
@@ -306,7 +306,7 @@ class Checker {
         if (text_ids_.empty()) {
             for (const Site& site : sites_) {
                 if (site.task->id.is_text())
-                    text_ids_.push_back(site.task->id.text());
+                    text_ids_.push_back(std::string(site.task->id.text()));
             }
         }
         return text_ids_;
@@ -316,7 +316,7 @@ class Checker {
     std::string names_no_task(const TaskId& id) {
         std::string what = id_text(id) + " names no task";
         if (id.is_text()) {
-            if (auto near = near_id(id.text(), text_ids()))
+            if (auto near = near_id(std::string(id.text()), text_ids()))
                 what += " (did you mean " + json_text(*near) + "?)";
         }
         return what;

@@ -198,7 +198,7 @@ Duration read_lag(const Json& value) {
 TaskId read_task_id(const Json& value) {
     using Kind = TaskId::Kind;
     if (value.is_string())
-        return TaskId(value.get<std::string>());
+        return TaskId(value.get_ref<const std::string&>());
     Kind kind = value.is_number() ? Kind::number : value.is_array() ? Kind::list : Kind::other;
     return TaskId(kind, support::id_key(value), support::compact_json(value));
 }

@@ -250,7 +250,7 @@ std::string CompareRow::description() const {
 
 std::string _compare_key(const Row& row) {
     if (!row.task->id.blank())
-        return "id:" + row.task->id.text();
+        return "id:" + std::string(row.task->id.text());
     std::string key = "path:";
     for (std::size_t i = 0; i < row.path_key.size(); ++i) {
         if (i > 0)

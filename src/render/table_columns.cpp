@@ -71,7 +71,7 @@ FieldValue of_id(const TaskId& id) {
     if (id.empty())
         return std::monostate{};
     if (id.is_text())
-        return Json(id.text());
+        return Json(std::string(id.text()));
     return support::parse_json_text(id.text());
 }
 

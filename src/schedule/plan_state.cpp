@@ -6,7 +6,7 @@
 namespace quorvane::schedule {
 
 std::string json_shown(const TaskId& id) {
-    return support::echo(id.is_text() ? support::json_string(id.text()) : id.text());
+    return id.is_text() ? support::echo(support::json_string(id.text())) : support::echo(id.text());
 }
 
 std::string name_shown(const std::string& name) {
