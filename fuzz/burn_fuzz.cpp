@@ -28,26 +28,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     Json field = option("field", "cost");
     try {
-        detail::BurnMatrix matrix = detail::_build_burn_matrix(
+        render::BurnMatrix matrix = render::_build_burn_matrix(
             read->plan, read->schedule, field.is_string() ? field.get<std::string>() : "cost",
             option("period", "month"), option("group", 0), option("factor", 1));
         // Past some 100 000 cells the outputs only grow (up to the matrix's own limit of 10
         // million cells): the fuzzer's memory limit would stop there, not a fault.
         if (matrix.periods.size() * matrix.series.size() > 100000)
             return 0;
-        detail::burn_table_csv(matrix);
+        render::burn_table_csv(matrix);
         // A chart that fails does so on the amounts it shows, never on its own ticks: the
         // CSV above wrote every amount, so the chart must build.
         // As the command checks it: a page that could never be saved stops before any bar.
         auto check_page = [](double w, double h) { plot::check_page_size(w, h, "out.png", 150); };
-        plot::Figure figure = detail::build_burn_chart_figure(matrix, check_page);
+        plot::Figure figure = render::build_burn_chart_figure(matrix, check_page);
         for (const plot::Pane& pane : figure.panes) {
             if (pane.y_axis.label_fn) {
                 for (double tick : pane.y_axis.major)
                     pane.y_axis.label_fn(tick);
             }
         }
-        detail::build_burn_table_figure(matrix, check_page);
+        render::build_burn_table_figure(matrix, check_page);
     } catch (const Error&) {
     }
     return 0;

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Schedule& schedule = read->schedule;
     bool chart_builds = true;
     try {
-        detail::build_chart_figure(config, schedule, {});
+        render::build_chart_figure(config, schedule, {});
     } catch (const Error&) {
         chart_builds = false;
     }

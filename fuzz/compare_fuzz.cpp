@@ -8,7 +8,7 @@
 
 namespace {
 
-using quorvane::detail::MatchingBlock;
+using quorvane::render::MatchingBlock;
 
 // The longest run of the window by trying every pair of positions; the earliest in planned,
 // then in actual, among the longest.
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         side->push_back(key);
     }
     std::uint64_t steps = 0;
-    std::vector<MatchingBlock> found = quorvane::detail::_matching_blocks(planned, actual, &steps);
+    std::vector<MatchingBlock> found = quorvane::render::_matching_blocks(planned, actual, &steps);
     std::vector<MatchingBlock> expected;
     plain_blocks(planned, actual, 0, planned.size(), 0, actual.size(), expected);
     if (found.size() != expected.size())

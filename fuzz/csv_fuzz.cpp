@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         const Schedule schedule = schedule_plan(config);
-        const detail::ResolvedStyle style(config.style);
-        detail::table_csv(detail::_prepare_rows(config, schedule, style, 0), style);
+        const render::ResolvedStyle style(config.style);
+        render::table_csv(render::_prepare_rows(config, schedule, style, 0), style);
     } catch (const Error&) {
     }
     return 0;

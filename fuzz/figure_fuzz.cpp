@@ -21,12 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const ChartConfig& config = read->plan;
     try {
-        detail::build_chart_figure(config, read->schedule, {});
+        render::build_chart_figure(config, read->schedule, {});
     } catch (const Error&) {
     }
     try {
-        detail::build_table_figure(
-            detail::_prepare_rows(config, read->schedule, detail::ResolvedStyle(config.style), 0),
+        render::build_table_figure(
+            render::_prepare_rows(config, read->schedule, render::ResolvedStyle(config.style), 0),
             config);
     } catch (const Error&) {
     }

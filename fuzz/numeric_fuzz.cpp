@@ -13,12 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string value = input.substr(0, zero);
     std::string factor = zero == std::string::npos ? "1" : input.substr(zero + 1);
     try {
-        auto read = detail::_parse_numeric_table_value(Json(value));
+        auto read = render::_parse_numeric_table_value(Json(value));
         if (!read)
             return 0;
-        detail::_format_numeric_table_value(read->amount, *read);
-        support::Decimal scale = detail::_coerce_display_factor(Json(factor));
-        detail::_format_numeric_display(read->amount, *read, scale);
+        render::_format_numeric_table_value(read->amount, *read);
+        support::Decimal scale = render::_coerce_display_factor(Json(factor));
+        render::_format_numeric_display(read->amount, *read, scale);
     } catch (const Error&) {
     }
     return 0;
