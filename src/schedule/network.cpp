@@ -628,7 +628,10 @@ void schedule_links(PlanState& state, const IdIndex& by_id) {
     // A not_before alone keeps its one-pass order wherever no link bounds its task, whatever
     // links the rest of the plan has; the network takes every other task.
     const std::vector<char> scheduler = schedulers(state);
-    resolve_not_before(state, by_id, scheduler);
+    std::vector<char> one_pass(scheduler.size());
+    std::transform(scheduler.begin(), scheduler.end(), one_pass.begin(),
+                   [](char by) { return by == kNotBefore; });
+    resolve_not_before(state, by_id, one_pass);
     Network net = build(state, by_id, scheduler);
     std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> waiting;

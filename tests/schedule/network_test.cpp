@@ -287,6 +287,14 @@ TEST(Network, NotBeforeIgnoresUnrelatedLinks) {
         SCOPED_TRACE(plan);
         EXPECT_EQ(outcome(plan), outcome(plan + unrelated));
     }
+    // Under a parent with after, the links place a not_before task: no earlier than the
+    // parent's predecessor ends.
+    EXPECT_EQ(outcome(R"({"id": "a", "name": "A", "start": "2024-01-01", "duration": "1d"},
+                         {"id": "x", "name": "L", "start": "2024-01-01", "duration": "9d"},
+                         {"name": "P", "after": ["x"], "children": [
+                             {"name": "C", "not_before": "a", "duration": "1d"}]})"),
+              "A 2024-01-01 2024-01-02; L 2024-01-01 2024-01-10; P 2024-01-10 2024-01-11; "
+              "C 2024-01-10 2024-01-11; ");
     EXPECT_EQ(outcome(plans[1]),
               "T 2024-01-10 2024-01-12; P 2024-01-05 2024-01-15; A 2024-01-05 2024-01-10; "
               "B 2024-01-10 2024-01-15; ");
