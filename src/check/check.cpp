@@ -1129,79 +1129,6 @@ std::vector<std::string> row_places(const std::vector<Row>& rows) {
 
 }  // namespace
 
-namespace {
-
-// The walk behind unreadable_dates: every date key the reader reads, each read by the reader's
-// own function, so that the two agree on what reads.
-struct DateWalk {
-    std::string format;
-    std::vector<Finding> findings{};
-
-    void read(const Json& value, const std::string& where, const std::string& key) {
-        try {
-            reading::_parse_date(value, format);
-        } catch (const std::exception& e) {
-            findings.push_back({where, key.empty() ? e.what() : key + ": " + e.what()});
-        }
-    }
-
-    void read_deadline(const Json& value, const std::string& where, const Json* name) {
-        try {
-            reading::read_deadline(
-                value, format,
-                name != nullptr && name->is_string() ? name->get<std::string>() : "Unnamed");
-        } catch (const std::exception& e) {
-            findings.push_back({where, e.what()});
-        }
-    }
-
-    void tasks(const Json& list, const std::string& path) {
-        if (!list.is_array())
-            return;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const Json& task = list[i];
-            if (!task.is_object())
-                continue;
-            std::string at = path + "[" + std::to_string(i) + "]";
-            const Json* name = member(task, "name");
-            std::string where =
-                at + " " +
-                json_text(name != nullptr && name->is_string() ? name->get<std::string>()
-                                                               : "Unnamed");
-            const Json* milestone = member(task, "milestone");
-            bool is_milestone = milestone != nullptr && support::truthy(*milestone);
-            for (const auto& item : task.items()) {
-                const std::string& key = item.key();
-                if (key == "start" || key == "end" || (key == "date" && is_milestone))
-                    read(item.value(), where, key);
-                else if (key == "deadline" && !item.value().is_null())
-                    read_deadline(item.value(), where, name);
-                else if (key == "children")
-                    tasks(item.value(), at + ".children");
-            }
-        }
-    }
-
-    void holidays(const Json& list) {
-        if (!list.is_array())
-            return;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            std::string where = "calendar.holidays[" + std::to_string(i) + "]";
-            const Json& entry = list[i];
-            if (entry.is_string()) {
-                read(entry, where, "");
-            } else if (entry.is_object()) {
-                for (const char* key : {"date", "start", "end"}) {
-                    if (const Json* value = member(entry, key))
-                        read(*value, where, key);
-                }
-            }
-        }
-    }
-};
-
-}  // namespace
-
 std::optional<Finding> reading_finding(const Error& error) {
     if (!error.located())
         return std::nullopt;
@@ -1209,6 +1136,14 @@ std::optional<Finding> reading_finding(const Error& error) {
     if (!error.task().empty())
         where += " " + json_text(error.task());
     std::string what = error.what();
+    // A message that names its own path ("calendar.holidays[1].end: ...") names it once here.
+    if (!error.where().empty() && what.starts_with(error.where())) {
+        std::string_view rest = std::string_view(what).substr(error.where().size());
+        if (rest.starts_with('.'))
+            what = std::string(rest.substr(1));
+        else if (rest.starts_with(": "))
+            what = std::string(rest.substr(2));
+    }
     const std::string& key = error.key();
     // The planning keys' messages begin with their key: "after of task ...", "status_date: ...".
     bool named = !key.empty() && what.starts_with(key) &&
@@ -1218,27 +1153,13 @@ std::optional<Finding> reading_finding(const Error& error) {
     return Finding{std::move(where), std::move(what)};
 }
 
-std::vector<Finding> unreadable_dates(const Json& data) {
-    if (!data.is_object())
-        return {};
-    const Json* format = member(data, "dateformat");
-    if (format == nullptr)
-        format = member(data, "date_format");
-    if (format != nullptr && !format->is_string())
-        return {};
-    DateWalk walk{format != nullptr ? format->get<std::string>() : ChartConfig{}.date_format};
-    for (const auto& item : data.items()) {
-        const std::string& key = item.key();
-        if (key == "start" || key == "end") {
-            walk.read(item.value(), "top level", key);
-        } else if (key == "tasks") {
-            walk.tasks(item.value(), "tasks");
-        } else if (key == "calendar" && item.value().is_object()) {
-            if (const Json* list = member(item.value(), "holidays"))
-                walk.holidays(*list);
-        }
+std::vector<Finding> reading_problems(const Json& data, const std::string& base_folder) {
+    std::vector<Finding> findings;
+    for (const Error& error : reading::_read_problems(data, base_folder)) {
+        if (auto finding = reading_finding(error))
+            findings.push_back(std::move(*finding));
     }
-    return std::move(walk.findings);
+    return findings;
 }
 
 std::size_t key_distance(std::string_view a_text, std::string_view b_text) {

@@ -9,9 +9,10 @@
 
 namespace quorvane::check {
 
-// Every date of a decoded description that the reader cannot read, in file order, each with
-// its JSON path: the read stops at the first one, this goes on.
-std::vector<Finding> unreadable_dates(const Json& data);
+// Every failure the reader meets in a decoded description, in file order, each where the
+// reader placed it: the read stops at the first one, this one goes on past each. Failures the
+// reader cannot place are left out.
+std::vector<Finding> reading_problems(const Json& data, const std::string& base_folder);
 
 // Damerau (optimal string alignment) distance of two ASCII-lower-cased texts.
 std::size_t key_distance(std::string_view a, std::string_view b);

@@ -83,13 +83,13 @@ auto read_plan(const std::string& path, const char* not_found, std::ostream& err
     return std::nullopt;
 }
 
-// After a read that failed: where the failure stands, and every date of the file that does
-// not read, where the read named only the first. Nothing when neither is known, or the file is
-// no JSON.
+// After a read that failed: where the failure stands, and every other failure of the file,
+// where the read named only the first. Nothing when none is placed, or the file is no JSON.
 void list_unreadable(const std::string& path, const Error& failure, std::ostream& out) {
     std::vector<check::Finding> dates;
     try {
-        dates = check::unreadable_dates(support::parse_json_text(support::read_file(path)));
+        dates = check::reading_problems(support::parse_json_text(support::read_file(path)),
+                                        support::parent_folder(path));
     } catch (const std::exception&) {
         return;
     }

@@ -67,11 +67,14 @@ std::string indexed(const std::string& path, std::size_t i) {
     return path + "[" + std::to_string(i) + "]";
 }
 
-Date read_date_at(const Json& value, const std::string& format, const std::string& path) {
+// A holiday's date; a failure names the path and is placed at the holiday and its key.
+Date read_date_at(const Json& value, const std::string& format, const std::string& holiday,
+                  const char* key) {
     try {
         return _parse_date(value, format);
     } catch (const Error& e) {
-        throw Error(message::bad_date(path, e));
+        std::string path = *key != '\0' ? holiday + "." + key : holiday;
+        throw Error(message::bad_date(path, e)).at(holiday, "", key);
     }
 }
 
@@ -106,13 +109,13 @@ std::string read_name(const Json& object, const std::string& path) {
 
 Holiday read_holiday(const Json& value, const std::string& format, const std::string& path) {
     if (value.is_string()) {
-        Date day = read_date_at(value, format, path);
+        Date day = read_date_at(value, format, path, "");
         return {day, support::add_days(day, 1), ""};
     }
     if (!value.is_object())
         throw Error(message::bad_holiday(path, value));
     if (const Json* date = member(value, "date")) {
-        Date day = read_date_at(*date, format, path + ".date");
+        Date day = read_date_at(*date, format, path, "date");
         return {day, support::add_days(day, 1), read_name(value, path)};
     }
     const Json* start = member(value, "start");
@@ -121,8 +124,8 @@ Holiday read_holiday(const Json& value, const std::string& format, const std::st
         throw Error(message::bad_holiday(path, value));
     if (start == nullptr || end == nullptr)
         throw Error(message::missing(path, start == nullptr ? "start" : "end"));
-    Date first = read_date_at(*start, format, path + ".start");
-    Date last = read_date_at(*end, format, path + ".end");
+    Date first = read_date_at(*start, format, path, "start");
+    Date last = read_date_at(*end, format, path, "end");
     if (!(first < last))
         throw Error(message::empty_range(path, first, last));
     return {first, last, read_name(value, path)};
@@ -218,7 +221,7 @@ std::vector<Holiday> _read_ical_holidays(const std::string& text, const std::str
 }
 
 WorkingCalendar _parse_calendar(const Json& data, const std::string& date_format,
-                                const std::string& base_folder) {
+                                const std::string& base_folder, ReadProblems* problems) {
     if (!data.is_object())
         throw Error(message::not_a("calendar", "an object", data));
     WorkingCalendar calendar;
@@ -228,8 +231,19 @@ WorkingCalendar _parse_calendar(const Json& data, const std::string& date_format
         if (!v->is_array())
             throw Error(message::not_a("calendar.holidays", "an array", *v));
         for (std::size_t i = 0; i < v->size(); ++i) {
-            calendar.holidays.push_back(
-                read_holiday((*v)[i], date_format, indexed("calendar.holidays", i)));
+            const Json& entry = (*v)[i];
+            try {
+                calendar.holidays.push_back(
+                    read_holiday(entry, date_format, indexed("calendar.holidays", i)));
+            } catch (const Error& e) {
+                if (problems == nullptr)
+                    throw;
+                std::vector<std::size_t> order{key_index(problems->top(), "calendar"),
+                                               key_index(data, "holidays"), i};
+                if (entry.is_object() && !e.key().empty())
+                    order.push_back(key_index(entry, e.key()));
+                problems->add(std::move(order), e);
+            }
         }
     }
     if (const Json* v = member(data, "holidays_file"); v != nullptr && !v->is_null()) {

@@ -47,4 +47,27 @@ Task _parse_task(const Json& data, const std::string& date_format, int depth,
 ChartConfig _parse_chart(const Json& data, const std::string& base_folder, Json* consumed = nullptr,
                          const std::function<void(const ChartConfig&)>& after_tasks = {});
 
+// What a read that goes on past its failures gathers: each failure, placed, with where it
+// stands in the file (the index of each key and element on its way from the top).
+class ReadProblems {
+  public:
+    explicit ReadProblems(const Json& top) : top_(top) {}
+    const Json& top() const { return top_; }
+    void add(std::vector<std::size_t> order, Error error) {
+        found_.emplace_back(std::move(order), std::move(error));
+    }
+    // The failures in the order of the file.
+    std::vector<Error> in_file_order() &&;
+
+  private:
+    const Json& top_;
+    std::vector<std::pair<std::vector<std::size_t>, Error>> found_{};
+};
+// Where `key` stands among the keys of `object` (their count when absent).
+std::size_t key_index(const Json& object, std::string_view key);
+
+// Every failure a read of `data` meets, in file order: the read goes on past each one, leaving
+// the value out, and does not schedule. Empty when the description reads.
+std::vector<Error> _read_problems(const Json& data, const std::string& base_folder);
+
 }  // namespace quorvane::reading

@@ -105,12 +105,14 @@ TEST_F(CheckCli, ReadFailuresAreTheRenderersMessages) {
     EXPECT_FALSE(fs::exists(dir_ / "out.png"));
 }
 
-// The read stops at its first unreadable date; --check then lists every one, in file order.
-TEST_F(CheckCli, EveryUnreadableDateWithItsPath) {
+// The read stops at its first failure; --check then lists every one, in file order, the status
+// date and values other than dates included.
+TEST_F(CheckCli, EveryReadingProblemWithItsPath) {
     write("dates.json", R"({"start": "2024-01-01x", "tasks": [
         {"name": "A", "start": "2024-01-01", "end": "2024-13-01"},
-        {"name": "P", "children": [{"name": "B", "start": "yesterday"},
+        {"name": "P", "children": [{"name": "B", "start": "yesterday", "marker_size": "huge"},
                                    {"name": "M", "milestone": true, "date": 5}]}],
+        "status_date": "someday",
         "calendar": {"holidays": ["2024-02-30", {"start": "2024-01-01", "end": "soon"}]}})");
     Result rendered = run("dates.json out.png");
     Result checked = run("--check dates.json");
@@ -122,12 +124,16 @@ TEST_F(CheckCli, EveryUnreadableDateWithItsPath) {
               "'%Y-%m-%d'\n"
               "dates.json: tasks[1].children[0] \"B\": start: date 'yesterday' does not match "
               "format '%Y-%m-%d'\n"
+              "dates.json: tasks[1].children[0] \"B\": marker_size: could not convert marker_size "
+              "to a number: 'huge'\n"
               "dates.json: tasks[1].children[1] \"M\": date: a date must be a text, not a number\n"
+              "dates.json: top level: status_date: date 'someday' does not match format "
+              "'%Y-%m-%d'\n"
               "dates.json: calendar.holidays[0]: date '2024-02-30' is not a valid date: day is out "
               "of range for month\n"
               "dates.json: calendar.holidays[1]: end: date 'soon' does not match format "
               "'%Y-%m-%d'\n"
-              "dates.json: 6 warnings\n");
+              "dates.json: 8 warnings\n");
 }
 
 // The options that change what an output reads are checked as the outputs take them; their
