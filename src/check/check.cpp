@@ -1001,24 +1001,14 @@ class Checker {
         }
     }
 
-    // The chart's time scale and, for an "auto" tick setting, the bar pane's width (0
-    // otherwise): the row labels are measured for it once per check, whoever asks first.
-    struct ChartScale {
-        render::TimeScale scale;
-        double bar_width_in;
-    };
-    const ChartScale& chart_scale(const std::vector<Row>& rows) {
-        if (chart_scale_)
-            return *chart_scale_;
-        const render::ResolvedStyle& style = style_;
-        render::DateRange range = render::_compute_date_range(rows, config_);
-        double bar_width_in = 0;
-        if (render::ticks_are_automatic(range, style)) {
-            double width = style.width.get();
-            bar_width_in = render::bar_pane_width(
-                width, render::compute_label_layout(render::chart_label_lines(rows), style, width));
+    // The chart's time axis (render::chart_time_scale), worked out once per check, whoever
+    // asks first.
+    const render::ChartTimeScale& chart_scale(const std::vector<Row>& rows) {
+        if (!chart_scale_) {
+            chart_scale_ =
+                render::chart_time_scale(style_, render::_compute_date_range(rows, config_),
+                                         [&] { return render::chart_label_lines(rows); });
         }
-        chart_scale_ = ChartScale{render::time_scale(range, style, bar_width_in), bar_width_in};
         return *chart_scale_;
     }
 
@@ -1029,7 +1019,7 @@ class Checker {
     void check_ticks(const std::vector<Row>& rows) {
         const render::ResolvedStyle& style = style_;
         try {
-            const ChartScale& chart = chart_scale(rows);
+            const render::ChartTimeScale& chart = chart_scale(rows);
             if (chart.scale.automatic) {
                 // Chosen so that its labels fit; the axis is still built for what fails there.
                 render::axis_ticks(chart.scale, style, chart.bar_width_in);
@@ -1102,7 +1092,8 @@ class Checker {
     std::vector<const std::string*> id_order_;  // the id keys in order of first use
     std::unordered_set<std::string> column_fields_;
     std::optional<render::DateRange> drawn_;
-    std::optional<ChartScale> chart_scale_;  // the chart's dates, when the plan fixes some
+    std::optional<render::ChartTimeScale>
+        chart_scale_;  // the chart's dates, when the plan fixes some
     std::unordered_map<std::string, std::optional<std::string_view>> near_task_key_;
     std::vector<Finding> findings_;
 };

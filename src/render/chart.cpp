@@ -113,6 +113,16 @@ void add_chart_title(plot::Figure& figure, const ChartPage& page, const std::str
                                .bold = true});
 }
 
+ChartTimeScale chart_time_scale(const ResolvedStyle& style, const DateRange& range,
+                                const std::function<std::vector<LabelLine>()>& lines) {
+    double bar_width_in = 0;
+    if (ticks_are_automatic(range, style)) {
+        double page_width = style.width.get();  // as chart_page sizes it
+        bar_width_in = bar_pane_width(page_width, compute_label_layout(lines(), style, page_width));
+    }
+    return {time_scale(range, style, bar_width_in), bar_width_in};
+}
+
 ChartLayout lay_out_chart(const ResolvedStyle& style, const std::vector<LabelLine>& lines,
                           const std::string& title, const std::function<DateRange()>& date_range,
                           const std::function<void(double, double)>& check_page) {

@@ -74,6 +74,16 @@ struct ChartLayout {
     double y_low;
     double y_high;
 };
+// The time axis of a chart without the rest of its layout: the scale lay_out_chart would
+// choose and the bar pane's width it chose it for. The row labels (`lines`, asked for then) are
+// measured only when the scale depends on that width, an "auto" tick setting; the width is 0
+// otherwise.
+struct ChartTimeScale {
+    TimeScale scale;
+    double bar_width_in;
+};
+ChartTimeScale chart_time_scale(const ResolvedStyle& style, const DateRange& range,
+                                const std::function<std::vector<LabelLine>()>& lines);
 // The labels of chart or compare rows as the label pane measures them.
 template <class R>
 std::vector<LabelLine> chart_label_lines(const std::vector<R>& rows) {
