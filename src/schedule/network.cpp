@@ -417,7 +417,12 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                     }
                     if (start) {
                         read_duration();
-                        net.state.place(x, task.milestone ? *start : calendar.next_workday(*start));
+                        // Working days begin on a working day; a duration in calendar days is
+                        // elapsed time and runs from the link date itself.
+                        bool elapsed =
+                            duration != nullptr && duration->unit != DurationUnit::workdays;
+                        net.state.place(
+                            x, task.milestone || elapsed ? *start : calendar.next_workday(*start));
                     }
                 } else if (has_legacy && legacy[x]) {
                     read_duration();

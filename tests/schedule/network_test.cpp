@@ -115,7 +115,8 @@ TEST(Network, EachLinkKindWithLagsInDaysAndWorkingDays) {
         {"FF", "-1d", "2wd", "2025-01-09", "2025-01-11"},
         {"FF", "-1wd", "2wd", "2025-01-08", "2025-01-10"},
         {"FF", "0d", "3d", "2025-01-10", "2025-01-13"},
-        {"FF", "1d", "3d", "2025-01-13", "2025-01-16"},  // Saturday moves to Monday
+        {"FF", "1d", "3d", "2025-01-11", "2025-01-14"},  // elapsed: starts on Saturday
+        {"FS", "6d", "3d", "2025-01-19", "2025-01-22"},  // elapsed: starts on Sunday
         {"SF", "0d", "2wd", "2025-01-02", "2025-01-04"},
         {"SF", "3wd", "2wd", "2025-01-07", "2025-01-09"},
         {"SF", "-1wd", "2wd", "2024-12-31", "2025-01-03"},  // over the holiday
@@ -159,17 +160,25 @@ TEST(Network, LagsReadAsSignedDurations) {
         EXPECT_THROW(reading::read_lag(bad), Error) << bad.dump();
 }
 
-TEST(Network, MilestonesKeepTheLinkDateOthersMoveToAWorkingDay) {
+// Working days begin on a working day; milestones and durations in calendar days (elapsed
+// time, like a concrete cure) keep the link date.
+TEST(Network, OnlyWorkingDayDurationsMoveToAWorkingDay) {
     // A ends on Saturday 2025-01-11.
     ChartConfig config = read(R"({"tasks": [
         {"id": "a", "name": "A", "start": "2025-01-06", "duration": "5wd"},
         {"name": "M", "milestone": true, "after": ["a"]},
-        {"name": "N", "after": ["a"], "duration": "1d"},
-        {"name": "L", "milestone": true, "after": [{"task": "a", "lag": "1d"}]}]})");
+        {"name": "N", "after": ["a"], "duration": "1wd"},
+        {"name": "L", "milestone": true, "after": [{"task": "a", "lag": "1d"}]},
+        {"id": "cure", "name": "Cure", "after": ["a"], "duration": "3d"},
+        {"name": "Frame", "after": ["cure"], "duration": "2wd"},
+        {"name": "Month", "after": ["a"], "duration": "1m"}]})");
     EXPECT_EQ(iso(D(config, config.tasks[0]).end), "2025-01-11");
     EXPECT_EQ(iso(D(config, config.tasks[1]).milestone_day()), "2025-01-11");
     EXPECT_EQ(iso(D(config, config.tasks[2]).start), "2025-01-13");
     EXPECT_EQ(iso(D(config, config.tasks[3]).milestone_day()), "2025-01-12");
+    EXPECT_EQ(row(config, "Cure").substr(0, 21), "2025-01-11 2025-01-14");
+    EXPECT_EQ(iso(D(config, *named(config, "Frame")).start), "2025-01-14");
+    EXPECT_EQ(iso(D(config, *named(config, "Month")).start), "2025-01-11");
 }
 
 TEST(Network, DeadlineGivesNegativeFloat) {
@@ -224,10 +233,10 @@ TEST(Network, NotBeforeBesideAfterIsOneMoreFinishToStartLink) {
     ChartConfig config = read(R"({"tasks": [
         {"id": "a", "name": "A", "start": "2025-01-06", "duration": "1d"},
         {"id": "b", "name": "B", "start": "2025-01-06", "duration": "5d"},
-        {"name": "C", "after": ["a"], "not_before": "b", "duration": "1d"},
-        {"name": "D", "not_before": "b", "duration": "1d"}]})");
-    // C is linked: B ends on Saturday 11th, so C starts on Monday. D keeps not_before's
-    // rule: its predecessor's end, as it is.
+        {"name": "C", "after": ["a"], "not_before": "b", "duration": "1wd"},
+        {"name": "D", "not_before": "b", "duration": "1wd"}]})");
+    // C is linked: B ends on Saturday 11th, so C (in working days) starts on Monday. D keeps
+    // not_before's rule: its predecessor's end, as it is.
     EXPECT_EQ(iso(D(config, config.tasks[2]).start), "2025-01-13");
     EXPECT_EQ(iso(D(config, config.tasks[3]).start), "2025-01-11");
     ASSERT_EQ(config.tasks[2].links.size(), 2u);
@@ -436,7 +445,8 @@ Slow relax(const std::vector<Spec>& specs, const WorkCalendar& cal) {
             }
             if (!best)
                 continue;
-            Date d = specs[i].milestone ? *best : cal.next_workday(*best);
+            bool elapsed = specs[i].duration.unit != DurationUnit::workdays;
+            Date d = specs[i].milestone || elapsed ? *best : cal.next_workday(*best);
             if (!start[i] || *start[i] != d) {
                 start[i] = d;
                 moved = true;
