@@ -182,7 +182,7 @@ plot::Figure build_chart_figure(const ChartConfig& config, const Schedule& sched
     LinkLook look = link_look(
         style, options.critical_path,
         (bar_pane.x_right - bar_pane.x_left) / (layout.bar_width_in * plot::POINTS_PER_INCH));
-    draw_progress(bar_pane, rows, style);
+    draw_progress(bar_pane, rows, style, schedule::calendar_of(config));
     draw_critical_path(bar_pane, rows, style, look);
     draw_links(bar_pane, rows, look);
     draw_arrows(bar_pane, rows, config.arrows);

@@ -7,6 +7,7 @@
 #include "plot/color.hpp"
 #include "render/z_order.hpp"
 #include "schedule/progress.hpp"
+#include "support/calendar.hpp"
 
 namespace quorvane::render {
 namespace {
@@ -25,7 +26,29 @@ std::string darker(const std::string& color) {
 
 }  // namespace
 
-void draw_progress(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style) {
+double done_share(const schedule::WorkCalendar& calendar, const Date& start, const Date& end,
+                  double progress) {
+    double share = std::min(progress, 100.0) / 100.0;
+    if (calendar.every_day_works() || !(start < end) || share <= 0)
+        return share;
+    long workdays = calendar.count_workdays(start, end);
+    if (workdays <= 0)
+        return share;  // no working day in the bar: its days stand in for them
+    double done = static_cast<double>(workdays) * share;
+    long whole = static_cast<long>(std::floor(done));
+    double part = done - static_cast<double>(whole);
+    // The end of the whole working days done, then into the next working day by the rest.
+    Date reached = whole > 0 ? calendar.add_workdays(start, whole) : start;
+    double x = static_cast<double>(support::day_number(reached));
+    if (part > 0 && whole < workdays)
+        x = static_cast<double>(support::day_number(calendar.next_workday(reached))) + part;
+    double first = static_cast<double>(support::day_number(start));
+    double length = static_cast<double>(support::day_number(end)) - first;
+    return std::clamp((x - first) / length, 0.0, 1.0);
+}
+
+void draw_progress(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style,
+                   const schedule::WorkCalendar& calendar) {
     for (const Row& row : rows) {
         const Task& task = *row.task;
         const auto& progress = schedule::progress_of(*row.dates);
@@ -38,7 +61,8 @@ void draw_progress(plot::Pane& bar_pane, const std::vector<Row>& rows, const Res
         bar_pane.add(plot::Rect{
             .x = extent->start,
             .y = row.row_index - height / 2,
-            .w = (extent->end - extent->start) * std::min(*progress, 100.0) / 100.0,
+            .w = (extent->end - extent->start) * done_share(calendar, *row.dates->effective_start,
+                                                            *row.dates->effective_end, *progress),
             .h = height,
             .face = style.progress_color.empty() ? darker(row.color) : style.progress_color,
             .z = Z_PROGRESS});

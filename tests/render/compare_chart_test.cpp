@@ -203,7 +203,7 @@ TEST(CompareMilestones, EachSideDrawnAfterItsOwnKind) {
     EXPECT_DOUBLE_EQ(markers_at(bars, 5.2)[0].y, 1);
 }
 
-TEST(CompareStacking, BandsGridDateLineOutlinesFillsMarkers) {
+TEST(CompareStacking, BandsGridOutlinesFillsMarkersDateLine) {
     ChartOptions options;
     options.date_line = testing::date(2024, 2, 5);
     plot::Figure figure =
@@ -219,7 +219,7 @@ TEST(CompareStacking, BandsGridDateLineOutlinesFillsMarkers) {
         if (line.color == "#C00000")
             lines.push_back(line.z);
     }
-    EXPECT_EQ(lines, (std::vector<double>{2.2}));
+    EXPECT_EQ(lines, (std::vector<double>{5.5}));  // over bars and markers
     std::vector<double> zs;
     for (const auto& box : artists_of<plot::RoundedBox>(bars))
         zs.push_back(box.z);

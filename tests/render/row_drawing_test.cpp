@@ -222,7 +222,7 @@ TEST(DateLine, DashedTranslucentAndNeverWidensTheRange) {
     EXPECT_EQ(lines[0].color, "#C00000");
     EXPECT_DOUBLE_EQ(lines[0].width, 2.0);
     EXPECT_DOUBLE_EQ(lines[0].alpha, 0.95);
-    EXPECT_DOUBLE_EQ(lines[0].z, 2.2);
+    EXPECT_DOUBLE_EQ(lines[0].z, 5.5);
     EXPECT_TRUE(lines[0].clip);
     EXPECT_EQ(artists_of<plot::VLine>(inside.bars()).size(),
               artists_of<plot::VLine>(without.bars()).size() + 1);
@@ -269,12 +269,12 @@ TEST(Stacking, ZOrdersOfTheBarPane) {
     EXPECT_EQ(band, std::vector<double>{0.0});
     EXPECT_EQ(grid, std::vector<double>(grid.size(), 1.0));
     EXPECT_FALSE(grid.empty());
-    EXPECT_EQ(date_line, std::vector<double>{2.2});
+    EXPECT_EQ(date_line, std::vector<double>{5.5});  // over bars and milestones
     EXPECT_EQ(bar, (std::vector<double>{3.0, 3.0}));
     EXPECT_EQ(milestone, std::vector<double>{5.0});
     EXPECT_EQ(arrow, std::vector<double>{6.0});
-    // Tick marks and frame lines above the grid and the date line, below the bars.
-    EXPECT_GT(b.bars().axis_z, 2.2);
+    // Tick marks and frame lines above the grid, below the bars.
+    EXPECT_GT(b.bars().axis_z, 1.0);
     EXPECT_LT(b.bars().axis_z, 3.0);
 }
 

@@ -60,6 +60,42 @@ TEST(ProgressDrawing, StripCoversTheDoneShareInsideItsBar) {
     EXPECT_EQ(artists_of<plot::Rect>(own.bars()).at(0).face, "black");
 }
 
+// Across days off the strip ends where the done share of the working days is reached, so that
+// it agrees with the status check.
+TEST(ProgressDrawing, StripCountsWorkingDaysAcrossDaysOff) {
+    // Ten working days, Monday 6 January to Friday 31 January, around a two-week shutdown.
+    std::string json = R"({"calendar": {"workdays": ["mon", "tue", "wed", "thu", "fri"],
+        "holidays": [{"start": "2025-01-13", "end": "2025-01-27"}]},
+        "tasks": [{"name": "A", "start": "2025-01-06", "duration": "10wd", "progress": PROGRESS}]})";
+    struct Case {
+        const char* progress;
+        double end;  // where the strip ends
+    };
+    const Case cases[] = {
+        {"50", day(2025, 1, 11)},        // five working days: the shutdown is not done work
+        {"55", day(2025, 1, 27) + 0.5},  // half of the first day after it
+        {"100", day(2025, 2, 1)},        // the whole bar, up to its end
+        {"10", day(2025, 1, 7)},
+    };
+    for (const Case& c : cases) {
+        std::string plan_text = json;
+        plan_text.replace(plan_text.find("PROGRESS"), 8, c.progress);
+        Built b = build(plan_text);
+        std::vector<plot::Rect> strips;
+        for (const plot::Rect& r : artists_of<plot::Rect>(b.bars())) {
+            if (r.z == Z_PROGRESS)  // not the days-off bands
+                strips.push_back(r);
+        }
+        ASSERT_EQ(strips.size(), 1u) << c.progress;
+        EXPECT_DOUBLE_EQ(strips[0].x, day(2025, 1, 6));
+        EXPECT_NEAR(strips[0].x + strips[0].w, c.end, 1e-9) << c.progress;
+    }
+    // Without a calendar every day is a working day: the share of the bar itself.
+    schedule::WorkCalendar every_day;
+    EXPECT_DOUBLE_EQ(
+        done_share(every_day, testing::date(2025, 1, 6), testing::date(2025, 1, 16), 30), 0.3);
+}
+
 TEST(ProgressDrawing, AChartWithoutProgressHasNoStripNoLabelNoLegend) {
     Built b = build(R"({"tasks": [{"name": "A", "start": "2025-01-06", "end": "2025-01-16",
         "owner": "Ann"}]})");
