@@ -24,6 +24,7 @@
 #include "render/row_drawing.hpp"
 #include "render/rows.hpp"
 #include "render/style.hpp"
+#include "render/table.hpp"
 #include "render/table_columns.hpp"
 #include "render/text.hpp"
 #include "render/time_axis.hpp"
@@ -917,7 +918,7 @@ class Checker {
     void check_columns(const std::vector<Row>& rows) {
         std::vector<ColumnRecord> columns;
         try {
-            columns = render::_resolve_table_columns(style_);
+            columns = render::task_table_columns(rows, style_);
         } catch (const std::exception& e) {
             add("style.table_columns", std::string("tables fail: ") + e.what());
             return;
@@ -925,11 +926,12 @@ class Checker {
         // Positions in the raw list; the default columns have none and carry no totals.
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const ColumnRecord& column = columns[c];
-            if (render::is_text_column(column.kind()))
+            if (!column.reads_amounts())
                 continue;
             std::string where =
                 "style.table_columns[" + std::to_string(c) + "] " + json_text(column.field);
             try {
+                check_rewritten_texts(rows, column, where);
                 if (column.rollup)
                     check_rollup(column, where);
                 if (column.total)
@@ -943,6 +945,34 @@ class Checker {
             } catch (const std::exception& e) {
                 add(where, std::string("tables fail: ") + e.what());
             }
+        }
+    }
+
+    // A text the table reads as an amount and shows otherwise ("JIRA-0042" as "-JIRA42"): the
+    // column's first one, and the fix. A display factor changes the figures on purpose.
+    void check_rewritten_texts(const std::vector<Row>& rows, const ColumnRecord& column,
+                               const std::string& where) {
+        if (!(column.display_factor == support::Decimal(1)))
+            return;
+        for (const Row& row : rows) {
+            if (column.rollup && row.task->is_parent())
+                continue;
+            render::FieldValue own = render::column_value(*row.task, *row.dates, column);
+            const Json* raw = std::get_if<Json>(&own);
+            if (raw == nullptr || !raw->is_string())
+                continue;
+            auto value =
+                render::_task_table_numeric_value(*row.task, *row.dates, *row.schedule, column);
+            if (!value)
+                continue;
+            std::string shown = render::_display_numeric_table_value(*value, column);
+            std::string written = support::strip(raw->get<std::string>());
+            if (shown == written)
+                continue;
+            add(where, "tables show " + json_text(written) + " (" + where_of(site_of(row.task)) +
+                           ") as " + json_text(shown) +
+                           ": give the column \"kind\": \"text\" to show its texts as written");
+            return;
         }
     }
 

@@ -52,7 +52,7 @@ bool _has_table_value(const FieldValue& value) {
 
 std::optional<ColumnValue> _compare_table_numeric_value(const CompareRow& row,
                                                         const ColumnRecord& column) {
-    if (is_text_column(column.kind()))
+    if (!column.reads_amounts())
         return std::nullopt;
     if (row.actual) {
         const Row& side = *row.actual;
@@ -142,8 +142,22 @@ std::string _format_compare_offset(const CompareRow& row) {
                                _task_duration_days(*row.planned->dates));
 }
 
-std::string compare_table_csv(const std::vector<CompareRow>& rows, const ResolvedStyle& style) {
+std::vector<ColumnRecord> compare_table_columns(const std::vector<CompareRow>& rows,
+                                                const ResolvedStyle& style) {
     std::vector<ColumnRecord> columns = _resolve_table_columns(style, true);
+    std::vector<const Task*> tasks;
+    for (const CompareRow& row : rows) {
+        for (const std::optional<Row>* side : {&row.planned, &row.actual}) {
+            if (*side)
+                tasks.push_back((*side)->task);
+        }
+    }
+    settle_id_columns(columns, tasks);
+    return columns;
+}
+
+std::string compare_table_csv(const std::vector<CompareRow>& rows, const ResolvedStyle& style) {
+    std::vector<ColumnRecord> columns = compare_table_columns(rows, style);
     return grid_table_csv(rows, columns,
                           _build_table_footer_cells(rows, columns, _compare_table_numeric_value),
                           _compare_row_table_cell);
@@ -163,7 +177,7 @@ plot::Figure build_compare_table_figure(const std::vector<CompareRow>& rows,
 plot::Figure build_compare_table_figure(const std::vector<CompareRow>& rows,
                                         const ChartConfig& planned, const ChartConfig& actual,
                                         const ResolvedStyle& style) {
-    std::vector<ColumnRecord> columns = _resolve_table_columns(style, true);
+    std::vector<ColumnRecord> columns = compare_table_columns(rows, style);
     return build_grid_table_figure(
         rows, style, _compare_title(planned, actual), columns,
         _build_table_footer_cells(rows, columns, _compare_table_numeric_value),

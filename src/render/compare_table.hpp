@@ -36,6 +36,9 @@ std::string _format_signed_days(long days);
 std::string _format_compare_offset(const CompareRow& row);
 
 // The whole CSV text: header, one line per row, and the footer when one exists.
+// The compare table's columns for these rows (an id column settled by both sides' ids).
+std::vector<ColumnRecord> compare_table_columns(const std::vector<CompareRow>& rows,
+                                                const ResolvedStyle& style);
 std::string compare_table_csv(const std::vector<CompareRow>& rows, const ResolvedStyle& style);
 void _write_compare_table_csv(const std::vector<CompareRow>& rows, const std::string& output_path,
                               const ResolvedStyle& style);

@@ -29,8 +29,19 @@ std::vector<Row> _filter_rows_for_table(const std::vector<Row>& rows, bool miles
     return filter_milestone_rows(rows, milestones_only, no_milestones);
 }
 
-std::string table_csv(const std::vector<Row>& rows, const ResolvedStyle& style) {
+std::vector<ColumnRecord> task_table_columns(const std::vector<Row>& rows,
+                                             const ResolvedStyle& style) {
     std::vector<ColumnRecord> columns = _resolve_table_columns(style);
+    std::vector<const Task*> tasks;
+    tasks.reserve(rows.size());
+    for (const Row& row : rows)
+        tasks.push_back(row.task);
+    settle_id_columns(columns, tasks);
+    return columns;
+}
+
+std::string table_csv(const std::vector<Row>& rows, const ResolvedStyle& style) {
+    std::vector<ColumnRecord> columns = task_table_columns(rows, style);
     return grid_table_csv(rows, columns, _build_table_footer_cells(rows, columns, row_value),
                           _row_table_cell);
 }
@@ -47,7 +58,7 @@ plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig&
 
 plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig& config,
                                 const ResolvedStyle& style) {
-    std::vector<ColumnRecord> columns = _resolve_table_columns(style);
+    std::vector<ColumnRecord> columns = task_table_columns(rows, style);
     return build_grid_table_figure(
         rows, style, config.title, columns, _build_table_footer_cells(rows, columns, row_value),
         _row_table_cell, [](const Row& row) -> const Row& { return row; },

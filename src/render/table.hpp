@@ -8,6 +8,7 @@
 #include "quorvane/quorvane.hpp"
 #include "render/rows.hpp"
 #include "render/style.hpp"
+#include "render/table_columns.hpp"
 
 namespace quorvane::render {
 
@@ -17,6 +18,9 @@ bool has_csv_extension(const std::string& path);
 
 std::vector<Row> _filter_rows_for_table(const std::vector<Row>& rows, bool milestones_only,
                                         bool no_milestones);
+// The task table's columns for these rows (an id column settled by their ids).
+std::vector<ColumnRecord> task_table_columns(const std::vector<Row>& rows,
+                                             const ResolvedStyle& style);
 // The whole CSV text of the table: header, one line per row, and the footer when one exists.
 std::string table_csv(const std::vector<Row>& rows, const ResolvedStyle& style);
 void _write_table_csv(const std::vector<Row>& rows, const std::string& output_path,

@@ -57,6 +57,15 @@ ColumnRecord object_entry(const Json& entry) {
     column.display_factor = _coerce_display_factor(factor != nullptr ? *factor : Json());
     if (const Json* total = member("total"))
         column.total = support::truthy(*total);
+    if (const Json* kind = member("kind"); kind != nullptr && !kind->is_null()) {
+        std::string word =
+            kind->is_string() ? support::to_lower(support::strip(kind->get<std::string>())) : "";
+        if (word != "text" && word != "amount") {
+            throw Error("style.table_columns kind must be 'text' or 'amount', not " +
+                        support::quoted_form(*kind));
+        }
+        column.as_written = word == "text";
+    }
     return column;
 }
 
@@ -216,6 +225,20 @@ const support::Decimal& amount_of(const ColumnValue& value) {
     return std::get<NumericValue>(value).amount;
 }
 
+bool ColumnRecord::reads_amounts() const {
+    return !is_text_column(kind()) && !as_written.value_or(false);
+}
+
+void settle_id_columns(std::vector<ColumnRecord>& columns, const std::vector<const Task*>& tasks) {
+    for (ColumnRecord& column : columns) {
+        if (column.field != "id" || column.as_written)
+            continue;
+        column.as_written = std::none_of(tasks.begin(), tasks.end(), [](const Task* task) {
+            return task->id.kind() == TaskId::Kind::number;
+        });
+    }
+}
+
 bool is_text_column(ColumnKind kind) {
     return kind == ColumnKind::outline || kind == ColumnKind::name ||
            kind == ColumnKind::description || kind == ColumnKind::offset;
@@ -312,7 +335,7 @@ std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const Sch
 std::optional<ColumnValue> _task_table_numeric_value(const Task& task, const ScheduledTask& dates,
                                                      const Schedule& schedule,
                                                      const ColumnRecord& column) {
-    if (is_text_column(column.kind()) || shows_status_text(task, column))
+    if (!column.reads_amounts() || shows_status_text(task, column))
         return std::nullopt;
     if (column.rollup == RollupKind::sum) {
         if (auto rollup = rollup_value(task, schedule, column.def, column.field))

@@ -59,8 +59,14 @@ struct ColumnRecord {
     std::optional<std::int64_t> total_level{};
     support::Decimal display_factor{1};
     const ColumnDef* def = nullptr;  // from find_column(field); make_column sets both
+    // The entry's "kind": "text" shows every value as written; "amount" reads texts such as
+    // "12 h" as amounts. Unset: amounts, except an id column where no shown task's id is a
+    // number (settle_id_columns).
+    std::optional<bool> as_written{};
 
     ColumnKind kind() const { return def != nullptr ? def->kind : ColumnKind::extra; }
+    // Whether the column reads its values as amounts (aligned, summed, formatted).
+    bool reads_amounts() const;
 };
 
 // A column of `field` with its default title.
@@ -82,6 +88,10 @@ std::string _default_table_title(const std::string& field);
 // not set). include_offset appends an "offset" column when none is listed.
 std::vector<ColumnRecord> _resolve_table_columns(const ResolvedStyle& style,
                                                  bool include_offset = false);
+
+// An id column without a "kind" shows its ids as written unless one of `tasks` has a number
+// id: codes such as "t00" stay as typed, numbers keep reading as amounts.
+void settle_id_columns(std::vector<ColumnRecord>& columns, const std::vector<const Task*>& tasks);
 
 // A task's value for a column: its record's members by name, else its extra fields, else a
 // computed column (working_days, the float columns, the status columns).

@@ -308,6 +308,16 @@ const Case CASES[] = {
                  {"name": "C", "cost": " ", "start": "2024-01-01", "end": "2024-01-05"}]})",
      {R"(tasks[0] "A": field "cost" holds "TBD", which is not an amount: it is left out of the column's total and burn outputs)",
       R"(tasks[0] "A": field "hours" holds "TBD", which is not an amount: it is left out of the column's rollup)"}},
+    // Codes the table would read as amounts: the first rewritten one of each column. Ids show
+    // as written unless a task's id is a number.
+    {"CodesTheTableWouldRewrite",
+     R"({"style": {"table_columns": ["id", "ticket", {"field": "team", "kind": "text"}, "hours"]},
+       "tasks": [{"id": 7, "name": "A", "ticket": "JIRA-0042", "team": "Team 01", "hours": "4 h",
+                  "start": "2024-01-01", "end": "2024-01-05"},
+                 {"id": "S-08", "name": "B", "ticket": "JIRA-0043", "start": "2024-01-01",
+                  "end": "2024-01-05"}]})",
+     {R"x(style.table_columns[0] "id": tables show "S-08" (tasks[1] "B") as "-S8": give the column "kind": "text" to show its texts as written)x",
+      R"x(style.table_columns[1] "ticket": tables show "JIRA-0042" (tasks[0] "A") as "-JIRA42": give the column "kind": "text" to show its texts as written)x"}},
     {"ProgressThatCannotBeRead",
      R"({"tasks": [{"name": "A", "start": "2024-01-01", "end": "2024-01-03", "progress": 140},
        {"name": "B", "start": "2024-01-01", "end": "2024-01-03", "progress": "half"}]})",

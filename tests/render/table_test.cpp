@@ -130,6 +130,18 @@ TEST(TableCsv, EmptyFieldsAndFilters) {
         {R"({"tasks": [{"name": "A", "children": ["B", "C"]}, "D"]})",
          {.render_depth = 1},
          "Task,Name,Description\r\n1.,A,\r\n2.,D,\r\n"},
+        // Codes: a column of kind "text" shows them as written and sums nothing; ids do so
+        // unless a task's id is a number; "amount" keeps reading them.
+        {R"({"style": {"table_columns": ["id", {"field": "ticket", "kind": "text", "total": true},
+                                         "team", {"field": "hours", "kind": "Amount", "total": true}]},
+             "tasks": [{"id": "t00", "name": "A", "ticket": "JIRA-0042", "team": "Team 01", "hours": "4 h"},
+                       {"id": "S-08", "name": "B", "ticket": "7", "team": "Team 02", "hours": "6 h"}]})",
+         {},
+         "ID,Ticket,Team,Hours\r\nt00,JIRA-0042,Team1,4 h\r\nS-08,7,Team2,6 h\r\nTotal,,,10 h\r\n"},
+        {R"({"style": {"table_columns": ["id", {"field": "id", "kind": "text"}]},
+             "tasks": [{"id": 3, "name": "A"}, {"id": "t00", "name": "B"}]})",
+         {},
+         "ID,ID\r\n3,3\r\nt0,t00\r\n"},
     };
     TempDir dir;
     for (const Case& c : cases) {
