@@ -186,6 +186,9 @@ struct Style {
     Json show_progress = false;
     Json color_by = "";  // empty: colours follow the outline
     Json bar_labels = Json::array();
+    // The description gave `width`: a drawn table too narrow for its texts then keeps that
+    // width and wraps them, where it otherwise widens.
+    bool width_given = false;
 };
 
 // Days off: [first, end), the end excluded like a task's, with an optional name.

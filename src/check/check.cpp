@@ -923,6 +923,7 @@ class Checker {
             add("style.table_columns", std::string("tables fail: ") + e.what());
             return;
         }
+        check_table_width(rows);
         // Positions in the raw list; the default columns have none and carry no totals.
         for (std::size_t c = 0; c < columns.size(); ++c) {
             const ColumnRecord& column = columns[c];
@@ -946,6 +947,24 @@ class Checker {
                 add(where, std::string("tables fail: ") + e.what());
             }
         }
+    }
+
+    // A drawn table that widens past the style's page so that no text is cut.
+    void check_table_width(const std::vector<Row>& rows) {
+        render::TableFit fit;
+        try {
+            fit = render::task_table_fit(rows, style_);
+        } catch (const std::exception&) {
+            return;  // the cell that fails is reported where it stands
+        }
+        if (!fit.widened)
+            return;
+        std::string what = "drawn task tables are " + inches(fit.table_width / 0.94) +
+                           " in wide, not the style's " + inches(style_.width.get()) +
+                           " in, so that no text is cut";
+        what += style_.width_given ? ", even with names wrapped"
+                                   : "; give the style a width to wrap names within it instead";
+        add("style.table_columns", what);
     }
 
     // A text the table reads as an amount and shows otherwise ("JIRA-0042" as "-JIRA42"): the

@@ -96,6 +96,7 @@ Style _parse_style(const Json& data) {
         if (const Json* value = member(data, std::string(key.key).c_str()))
             style.*key.member = *value;
     }
+    style.width_given = member(data, "width") != nullptr;
     return style;
 }
 

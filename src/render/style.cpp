@@ -140,7 +140,8 @@ ResolvedStyle::ResolvedStyle(const Style& style)
                                                            : std::string()),
       show_progress(support::truthy(style.show_progress)),
       color_by(read_field_name(style.color_by)),
-      bar_labels(read_field_list(style.bar_labels)) {
+      bar_labels(read_field_list(style.bar_labels)),
+      width_given(style.width_given) {
     if (!support::truthy(style.tick_position)) {
         tick_position_text = std::optional<std::string>();
     } else if (!style.tick_position.is_string()) {

@@ -72,6 +72,7 @@ struct ResolvedStyle {
     bool show_progress = false;
     Checked<std::string> color_by{};  // a field name; empty for none
     Checked<std::vector<std::string>> bar_labels{};
+    bool width_given = false;
 
     ResolvedStyle() : ResolvedStyle(Style{}) {}
     // Implicit: a renderer handed a Style resolves it where it is handed over.

@@ -52,6 +52,12 @@ void _write_table_csv(const std::vector<Row>& rows, const std::string& output_pa
     support::write_text_atomically(output_path, table_csv(rows, style));
 }
 
+TableFit task_table_fit(const std::vector<Row>& rows, const ResolvedStyle& style) {
+    std::vector<ColumnRecord> columns = task_table_columns(rows, style);
+    return fit_table_columns(rows, columns, style, table_metrics(style), _row_table_cell,
+                             _build_table_footer_cells(rows, columns, row_value));
+}
+
 plot::Figure build_table_figure(const std::vector<Row>& rows, const ChartConfig& config) {
     return build_table_figure(rows, config, ResolvedStyle(config.style));
 }

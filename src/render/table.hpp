@@ -9,6 +9,7 @@
 #include "render/rows.hpp"
 #include "render/style.hpp"
 #include "render/table_columns.hpp"
+#include "render/table_layout.hpp"
 
 namespace quorvane::render {
 
@@ -21,6 +22,8 @@ std::vector<Row> _filter_rows_for_table(const std::vector<Row>& rows, bool miles
 // The task table's columns for these rows (an id column settled by their ids).
 std::vector<ColumnRecord> task_table_columns(const std::vector<Row>& rows,
                                              const ResolvedStyle& style);
+// The drawn table's columns as build_table_figure lays them out.
+TableFit task_table_fit(const std::vector<Row>& rows, const ResolvedStyle& style);
 // The whole CSV text of the table: header, one line per row, and the footer when one exists.
 std::string table_csv(const std::vector<Row>& rows, const ResolvedStyle& style);
 void _write_table_csv(const std::vector<Row>& rows, const std::string& output_path,

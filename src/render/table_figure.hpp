@@ -268,22 +268,31 @@ plot::Figure build_grid_table_figure(const std::vector<R>& rows, const ResolvedS
                                      const std::optional<std::vector<std::string>>& footer,
                                      CellFn cell, AccentFn accent, StruckFn struck) {
     TableMetrics m = table_metrics(style);
-    std::vector<double> widths = _measure_table_column_widths(
-        rows, columns, style, m.table_width, m.column_padding, m.gutter_extra, cell, footer);
+    TableFit fit = fit_table_columns(rows, columns, style, m, cell, footer);
     WrappedTable<R> wrapped =
-        _wrap_table_rows(rows, columns, widths, style, m.column_padding, cell, footer);
+        _wrap_table_rows(rows, columns, fit.widths, style, m.column_padding, cell, footer);
 
-    TableSheet sheet{.figure_width = m.figure_width,
-                     .table_width = m.table_width,
+    // A widened table keeps its paddings in inches.
+    TableSheet sheet{.figure_width = fit.widened ? fit.table_width / 0.94 : m.figure_width,
+                     .table_width = fit.table_width,
                      .font_size = m.font_size,
                      .line_height = m.line_height,
-                     .text_inset = CELL_TEXT_INSET,
+                     .text_inset = fit.widened ? m.text_pad / fit.table_width : CELL_TEXT_INSET,
                      .gutter = m.gutter,
-                     .widths = widths,
+                     .widths = fit.widths,
                      .header = {},
                      .rows = {}};
-    for (const ColumnRecord& column : columns)
-        sheet.header.push_back({column.title});
+    std::size_t header_lines = 1;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (!fit.repaired) {
+            sheet.header.push_back({columns[c].title});
+            continue;
+        }
+        sheet.header.push_back(_wrap_text_measured(
+            columns[c].title, fit.widths[c] - m.column_padding, FontSetting{m.font_size, true}));
+        header_lines = std::max(header_lines, sheet.header.back().size());
+    }
+    sheet.header_units = HEADER_UNITS + static_cast<double>(header_lines - 1);
 
     std::string header_color = _darken(style.row_band_color, 0.08);
     std::string background = style.background;

@@ -25,6 +25,14 @@ TableMetrics table_metrics(const ResolvedStyle& style) {
     return m;
 }
 
+double widest_word_in(std::string_view text, const FontSetting& font) {
+    double widest = 0;
+    // Wrapped at no width, every word stands on a line of its own.
+    for (const std::string& word : _wrap_text_measured(text, 1e-9, font))
+        widest = std::max(widest, _measure_text_width_in(word, font));
+    return widest;
+}
+
 double table_title_gap_in(double line_height) {
     constexpr double ten_rows = HEADER_UNITS + 10 * (1 + ROW_EXTRA_UNITS);
     return (TABLE_TITLE_Y - TABLE_TOP_WITH_TITLE) * (ten_rows * line_height + 0.8);

@@ -70,11 +70,30 @@ FontSetting body_cell_font(const R& row, const ColumnRecord& column, const Resol
     return {style.font_size.get(), row.bold && is_label_column(column.kind())};
 }
 
+// The width of the widest word of `text` (as wrap_text splits words): the narrowest column
+// that shows it whole.
+double widest_word_in(std::string_view text, const FontSetting& font);
+
+// The columns of a drawn table: their widths, the table's width, and whether the layout had to
+// depart from the style's to keep every text whole.
+struct TableFit {
+    std::vector<double> widths{};
+    double table_width = 0;
+    // Some text would have been cut or overlapped at the widths the style gives. Every column
+    // then holds its longest word and its title (wrapped at spaces). The table widens so that
+    // each column holds its texts on one line, but for a description, which keeps the least
+    // width of its kind and wraps; with a width the style gives, names and descriptions wrap
+    // first and the table widens only when even its longest words are too wide.
+    bool repaired = false;
+    bool widened = false;
+};
+
 template <class R, class CellFn>
 std::vector<double> _measure_table_column_widths(
     const std::vector<R>& rows, const std::vector<ColumnRecord>& columns,
     const ResolvedStyle& style, double table_width, double column_padding, double gutter_extra,
-    CellFn cell, const std::optional<std::vector<std::string>>& footer) {
+    CellFn cell, const std::optional<std::vector<std::string>>& footer,
+    std::vector<double>* natural_out = nullptr, std::vector<double>* minimum_out = nullptr) {
     FontSetting bold{style.font_size.get(), true};
     std::vector<double> natural;
     std::vector<double> minimum;
@@ -96,7 +115,70 @@ std::vector<double> _measure_table_column_widths(
         natural.push_back(std::max(width, least));
         minimum.push_back(least);
     }
-    return _fit_table_widths(natural, minimum, table_width, _table_expand_index(columns));
+    std::vector<double> fitted =
+        _fit_table_widths(natural, minimum, table_width, _table_expand_index(columns));
+    if (natural_out != nullptr)
+        *natural_out = std::move(natural);
+    if (minimum_out != nullptr)
+        *minimum_out = std::move(minimum);
+    return fitted;
+}
+
+// Lays out the columns as the style asks and keeps that layout whenever every text fits in
+// it (so such tables never change); otherwise repairs it as TableFit says.
+template <class R, class CellFn>
+TableFit fit_table_columns(const std::vector<R>& rows, const std::vector<ColumnRecord>& columns,
+                           const ResolvedStyle& style, const TableMetrics& m, CellFn cell,
+                           const std::optional<std::vector<std::string>>& footer) {
+    constexpr double SLACK = 1e-9;
+    std::vector<double> natural;
+    std::vector<double> minimum;
+    TableFit fit{_measure_table_column_widths(rows, columns, style, m.table_width, m.column_padding,
+                                              m.gutter_extra, cell, footer, &natural, &minimum),
+                 m.table_width};
+    FontSetting bold{style.font_size.get(), true};
+    // A column at its natural width shows everything on one line; only squeezed columns can
+    // cut a word or run their title into the next.
+    std::vector<double> least(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const ColumnRecord& column = columns[c];
+        double extra = m.column_padding + (c == 0 ? m.gutter_extra : 0);
+        if (fit.widths[c] + SLACK >= natural[c]) {
+            least[c] = fit.widths[c];
+            continue;
+        }
+        double word = widest_word_in(column.title, bold);
+        for (const R& row : rows)
+            word = std::max(word,
+                            widest_word_in(cell(row, column), body_cell_font(row, column, style)));
+        if (footer)
+            word = std::max(word, widest_word_in((*footer)[c], bold));
+        least[c] = word + extra;
+        double title = _measure_text_width_in(column.title, bold) + extra;
+        if (fit.widths[c] + SLACK < std::max(least[c], title))
+            fit.repaired = true;
+    }
+    if (!fit.repaired)
+        return fit;
+    std::vector<double> floor = least;
+    if (!style.width_given) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            floor[c] = columns[c].kind() == ColumnKind::description
+                           ? std::max(least[c], std::min(natural[c], minimum[c]))
+                           : std::max(least[c], natural[c]);
+        }
+    }
+    double needed = 0;
+    for (double width : floor)
+        needed += width;
+    if (needed <= m.table_width) {
+        fit.widths = _fit_table_widths(natural, floor, m.table_width, _table_expand_index(columns));
+    } else {
+        fit.widths = floor;
+        fit.table_width = needed;
+        fit.widened = true;
+    }
+    return fit;
 }
 
 template <class R, class CellFn>

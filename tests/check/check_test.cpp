@@ -318,6 +318,12 @@ const Case CASES[] = {
                   "end": "2024-01-05"}]})",
      {R"x(style.table_columns[0] "id": tables show "S-08" (tasks[1] "B") as "-S8": give the column "kind": "text" to show its texts as written)x",
       R"x(style.table_columns[1] "ticket": tables show "JIRA-0042" (tasks[0] "A") as "-JIRA42": give the column "kind": "text" to show its texts as written)x"}},
+    // Dates that a 4 in page would cut: the table widens, names wrapped; without a width the
+    // table it widens to fits as well.
+    {"DrawnTableWidens",
+     R"({"style": {"width": 4, "table_columns": ["name", "start", "end", "effective_start", "effective_end"]},
+       "tasks": [{"name": "Pour slab", "start": "2024-01-01", "end": "2024-01-05"}]})",
+     {R"(style.table_columns: drawn task tables are 5.65 in wide, not the style's 4.00 in, so that no text is cut, even with names wrapped)"}},
     {"ProgressThatCannotBeRead",
      R"({"tasks": [{"name": "A", "start": "2024-01-01", "end": "2024-01-03", "progress": 140},
        {"name": "B", "start": "2024-01-01", "end": "2024-01-03", "progress": "half"}]})",

@@ -228,6 +228,64 @@ TEST(MeasureTableColumnWidths, WidestTextPlusPadding) {
     EXPECT_NEAR(widths[1], m.table_width - widths[0], 1e-12);
 }
 
+// Texts that fit keep the style's layout; where a word or a title would be cut, every column
+// holds its longest word and its title, and the table widens unless the style gives a width.
+TEST(FitTableColumns, NoTextIsCut) {
+    ChartConfig config = plan(R"({"tasks": [{"name": "Pour the slab on the ground floor",
+        "start": "2026-03-02", "end": "2026-03-05"}]})");
+    Schedule schedule = schedule_plan(config);
+    std::vector<Row> rows = _prepare_rows(config, schedule, render::ResolvedStyle(config.style), 0);
+    const FontSetting normal{12, false};
+    const FontSetting bold{12, true};
+    auto fit_for = [&](const Style& style) {
+        render::ResolvedStyle resolved(style);
+        return fit_table_columns(rows, _resolve_table_columns(resolved), resolved,
+                                 table_metrics(resolved), _row_table_cell, std::nullopt);
+    };
+
+    Style roomy;
+    roomy.table_columns = Json::parse(R"(["task", "name", "start", "effective_end"])");
+    TableFit same = fit_for(roomy);
+    EXPECT_FALSE(same.repaired);
+    render::ResolvedStyle resolved(roomy);
+    TableMetrics m = table_metrics(resolved);
+    EXPECT_EQ(same.widths, _measure_table_column_widths(
+                               rows, _resolve_table_columns(resolved), resolved, m.table_width,
+                               m.column_padding, m.gutter_extra, _row_table_cell, std::nullopt));
+
+    // Fifteen date columns cannot keep their 1.4 in on a 4 in page.
+    Style crowded;
+    crowded.width = 4;
+    Json columns = Json::array({"name"});
+    for (int i = 0; i < 14; ++i)
+        columns.push_back(i % 2 == 0 ? "effective_start" : "effective_end");
+    crowded.table_columns = columns;
+    double date = _measure_text_width_in("2026-03-02", normal);
+    for (bool given : {true, false}) {
+        SCOPED_TRACE(given ? "width given" : "width not given");
+        crowded.width_given = given;
+        TableFit fit = fit_for(crowded);
+        TableMetrics cm = table_metrics(render::ResolvedStyle(crowded));
+        EXPECT_TRUE(fit.repaired);
+        EXPECT_TRUE(fit.widened);  // even the longest words need more than 4 in
+        EXPECT_NEAR(sum(fit.widths), fit.table_width, 1e-9);
+        for (std::size_t c = 1; c < fit.widths.size(); ++c) {
+            EXPECT_GE(fit.widths[c] + 1e-9, date + cm.column_padding) << c;
+            EXPECT_GE(fit.widths[c] + 1e-9,
+                      widest_word_in(c % 2 == 1 ? "Effective Start" : "Effective End", bold) +
+                          cm.column_padding)
+                << c;
+        }
+        double name = _measure_text_width_in("Pour the slab on the ground floor", bold) +
+                      cm.column_padding + cm.gutter_extra;
+        // Names wrap where the style gives the width, and stay on one line where it widens.
+        if (given)
+            EXPECT_LT(fit.widths[0], name);
+        else
+            EXPECT_NEAR(fit.widths[0], name, 1e-9);
+    }
+}
+
 // A cell function over fixed texts: texts[row_index][column position by field].
 struct FixedCells {
     std::vector<std::vector<std::string>> texts;
