@@ -967,6 +967,14 @@ class Checker {
         add("style.table_columns", what);
     }
 
+    // A text without its first sign: tables write a negative amount's sign first.
+    static std::string unsigned_form(std::string text) {
+        std::size_t sign = text.find_first_of("+-");
+        if (sign != std::string::npos)
+            text.erase(sign, 1);
+        return text;
+    }
+
     // A text the table reads as an amount and shows otherwise ("JIRA-0042" as "-JIRA42"): the
     // column's first one, and the fix. A display factor changes the figures on purpose.
     void check_rewritten_texts(const std::vector<Row>& rows, const ColumnRecord& column,
@@ -986,8 +994,8 @@ class Checker {
                 continue;
             std::string shown = render::_display_numeric_table_value(*value, column);
             std::string written = support::strip(raw->get<std::string>());
-            if (shown == written)
-                continue;
+            if (unsigned_form(shown) == unsigned_form(written))
+                continue;  // an amount whose sign only moves ("$-5" as "-$5")
             add(where, "tables show " + json_text(written) + " (" + where_of(site_of(row.task)) +
                            ") as " + json_text(shown) +
                            ": give the column \"kind\": \"text\" to show its texts as written");

@@ -232,7 +232,7 @@ inline plot::Figure draw_table_sheet(const TableSheet& sheet, const ResolvedStyl
         for (std::size_t c = 0; c < columns; ++c) {
             double text_x = starts[c] + sheet.text_inset;
             if (c == 0 && sheet.gutter > 0)
-                text_x = std::max(sheet.text_inset, gutter_fraction + 0.006);
+                text_x = std::max(sheet.text_inset, gutter_fraction + GUTTER_TEXT_GAP);
             pane.add(plot::Text{.x = text_x,
                                 .y = y + units / 2,
                                 .text = joined_lines(row.cells[c], '\n'),

@@ -52,6 +52,8 @@ struct WrappedTable {
 };
 
 inline constexpr double HEADER_UNITS = 1.3;
+// The first column's texts start this share of the table's width past the colour gutter.
+inline constexpr double GUTTER_TEXT_GAP = 0.006;
 inline constexpr double ROW_EXTRA_UNITS = 0.6;
 
 // A drawn table's title stands 0.97 of the figure's height up and the table's top 0.85 up;
@@ -147,15 +149,20 @@ TableFit fit_table_columns(const std::vector<R>& rows, const std::vector<ColumnR
             least[c] = fit.widths[c];
             continue;
         }
-        double word = widest_word_in(column.title, bold);
+        double word = 0;
         for (const R& row : rows)
             word = std::max(word,
                             widest_word_in(cell(row, column), body_cell_font(row, column, style)));
         if (footer)
             word = std::max(word, widest_word_in((*footer)[c], bold));
-        least[c] = word + extra;
-        double title = _measure_text_width_in(column.title, bold) + extra;
-        if (fit.widths[c] + SLACK < std::max(least[c], title))
+        least[c] = std::max(word, widest_word_in(column.title, bold)) + extra;
+        // What shows whole: a text from its inset (past the colour gutter in the first
+        // column) up to the column's edge; a title up to the next title.
+        double inset = m.text_pad;
+        if (c == 0 && m.gutter > 0)
+            inset = std::max(inset, m.gutter + GUTTER_TEXT_GAP * m.table_width);
+        double title = _measure_text_width_in(column.title, bold) + m.text_pad;
+        if (fit.widths[c] + SLACK < std::max(word + inset, title))
             fit.repaired = true;
     }
     if (!fit.repaired)
