@@ -1,6 +1,7 @@
 #include "render/bar_labels.hpp"
 
 #include "render/color_by.hpp"
+#include "render/text.hpp"
 #include "render/z_order.hpp"
 #include "schedule/progress.hpp"
 #include "support/json.hpp"
@@ -25,10 +26,14 @@ std::string bar_label_text(const Row& row, const ResolvedStyle& style) {
     return text;
 }
 
-void draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style,
-                     double days_per_point) {
+double draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows,
+                       const ResolvedStyle& style, double days_per_point,
+                       const std::vector<double>& ends) {
+    double right = bar_pane.x_right;
+    double furthest = right;
     if (!style.show_progress && style.bar_labels.get().empty())
-        return;
+        return furthest;
+    double size = style.font_size.get() * BAR_LABEL_SIZE_SHARE;
     for (const Row& row : rows) {
         const Task& task = *row.task;
         std::string text = bar_label_text(row, style);
@@ -38,20 +43,30 @@ void draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows, const R
         if (!extent)
             continue;
         double gap = BAR_LABEL_GAP_PT;
-        if (task.milestone) {
-            double size = milestone_size(task, style);
-            gap += size / 2;
+        if (task.milestone)
+            gap += milestone_size(task, style) / 2;
+        double x = extent->end + gap * days_per_point;
+        auto at = static_cast<std::size_t>(row.row_index);
+        if (row.row_index >= 0 && at < ends.size())
+            x = std::max(x, ends[at] + BAR_LABEL_GAP_PT * days_per_point);
+        plot::Clip clip = plot::Clip::pane;
+        double end = x + _measure_text_width_in(text, FontSetting{size, false}) *
+                             plot::POINTS_PER_INCH * days_per_point;
+        if (x <= right && end > right && end - right <= right - bar_pane.x_left) {
+            clip = plot::Clip::none;
+            furthest = std::max(furthest, end);
         }
-        bar_pane.add(plot::Text{.x = extent->end + gap * days_per_point,
+        bar_pane.add(plot::Text{.x = x,
                                 .y = static_cast<double>(row.row_index),
                                 .text = std::move(text),
                                 .ha = plot::HAlign::left,
                                 .va = plot::VAlign::center,
-                                .size = style.font_size.get() * BAR_LABEL_SIZE_SHARE,
+                                .size = size,
                                 .color = BAR_LABEL_COLOR,
-                                .clip = plot::Clip::pane,
+                                .clip = clip,
                                 .z = Z_BAR_LABEL});
     }
+    return furthest;
 }
 
 std::string unmatched_bar_label_message(const std::string& field) {

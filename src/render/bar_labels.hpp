@@ -20,10 +20,16 @@ inline constexpr const char* BAR_LABEL_COLOR = "#333333";
 // BAR_LABEL_SEPARATOR; empty when there is nothing to write.
 std::string bar_label_text(const Row& row, const ResolvedStyle& style);
 
-// Each row's text just after its bar's end (a milestone's marker), clipped at the pane's
-// edge. `days_per_point` is the time scale.
-void draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style,
-                     double days_per_point);
+// Each row's text just after its bar's end (a milestone's marker), and after whatever else is
+// drawn there (`ends`, by row index: a float line, the head of an FF or SF link). A text that
+// starts in the pane and runs past its right edge is drawn whole, and the page grows to hold
+// it, unless it would reach further than the pane is wide again; other texts are clipped at
+// the edge (a bar past a fixed end shows no text).
+// `days_per_point` is the time scale. Returns the furthest x a whole text reaches past the
+// pane's edge, or the edge itself.
+double draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows,
+                       const ResolvedStyle& style, double days_per_point,
+                       const std::vector<double>& ends = {});
 
 // --check: a bar_labels entry whose field no task has.
 std::string unmatched_bar_label_message(const std::string& field);

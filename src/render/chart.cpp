@@ -1,6 +1,7 @@
 #include "render/chart.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "plot/figure.hpp"
 #include "plot/text.hpp"
@@ -183,12 +184,21 @@ plot::Figure build_chart_figure(const ChartConfig& config, const Schedule& sched
         style, options.critical_path,
         (bar_pane.x_right - bar_pane.x_left) / (layout.bar_width_in * plot::POINTS_PER_INCH));
     draw_progress(bar_pane, rows, style, schedule::calendar_of(config));
-    draw_critical_path(bar_pane, rows, style, look);
-    draw_links(bar_pane, rows, look);
+    // What stands at the end of each bar, for the labels to keep clear of.
+    std::vector<double> ends(rows.size(), -std::numeric_limits<double>::infinity());
+    draw_critical_path(bar_pane, rows, style, look, &ends);
+    draw_links(bar_pane, rows, look, &ends);
     draw_arrows(bar_pane, rows, config.arrows);
-    draw_bar_labels(bar_pane, rows, style, look.days_per_point);
-    if (!color_keys.empty())
+    double furthest = draw_bar_labels(bar_pane, rows, style, look.days_per_point, ends);
+    if (!color_keys.empty()) {
         bar_pane.legend = color_legend(color_keys, style);
+        // Beside the labels that run past the pane.
+        double span = bar_pane.x_right - bar_pane.x_left;
+        if (furthest > bar_pane.x_right && span > 0) {
+            bar_pane.legend->x = std::max(
+                bar_pane.legend->x, (furthest - bar_pane.x_left) / span + (bar_pane.legend->x - 1));
+        }
+    }
     if (layout.page.title_present)
         add_chart_title(figure, layout.page, layout.title, style);
     return figure;

@@ -17,6 +17,14 @@ constexpr double HEAD_SIZE = 6;     // points
 constexpr double MIN_REACH = 9;     // points a curve runs out of a bar's side before turning
 constexpr double OUTLINE_WIDTH = 1.8;
 constexpr double FLOAT_WIDTH = 1.0;
+constexpr double FLOAT_MARK_SIZE = 7;  // the tick at the late finish, in points
+
+void raise_end(std::vector<double>* ends, int row_index, double x) {
+    if (ends == nullptr || row_index < 0 || static_cast<std::size_t>(row_index) >= ends->size())
+        return;
+    double& end = (*ends)[static_cast<std::size_t>(row_index)];
+    end = std::max(end, x);
+}
 
 bool leaves_end(LinkType type) {
     return type == LinkType::finish_start || type == LinkType::finish_finish;
@@ -26,8 +34,9 @@ bool reaches_start(LinkType type) {
     return type == LinkType::finish_start || type == LinkType::start_start;
 }
 
-void draw_link(plot::Pane& pane, const BarExtent& from, double y0, const BarExtent& to, double y1,
-               LinkType type, const std::string& color, double days_per_point) {
+// Returns the right edge of the head.
+double draw_link(plot::Pane& pane, const BarExtent& from, double y0, const BarExtent& to, double y1,
+                 LinkType type, const std::string& color, double days_per_point) {
     bool from_end = leaves_end(type);
     bool to_start = reaches_start(type);
     double x0 = from_end ? from.end : from.start;
@@ -53,6 +62,7 @@ void draw_link(plot::Pane& pane, const BarExtent& from, double y0, const BarExte
                           .face = color,
                           .edge = "none",
                           .z = Z_ARROW});
+    return to_start ? x1 : x1 + HEAD_SIZE * days_per_point;
 }
 
 }  // namespace
@@ -66,7 +76,8 @@ LinkLook link_look(const ResolvedStyle& style, bool critical_path_option, double
     return look;
 }
 
-void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLook& look) {
+void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLook& look,
+                std::vector<double>* ends) {
     if (!look.all_links && !look.critical_path)
         return;
     const std::unordered_map<std::string, const Row*> by_id = rows_by_id(rows);
@@ -92,14 +103,18 @@ void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLo
             auto from = bar_extent(pred);
             if (!from)
                 continue;
-            draw_link(bar_pane, *from, found->second->row_index, *to, row.row_index, link.type,
-                      critical ? look.critical_color : LINK_COLOR, look.days_per_point);
+            double head =
+                draw_link(bar_pane, *from, found->second->row_index, *to, row.row_index, link.type,
+                          critical ? look.critical_color : LINK_COLOR, look.days_per_point);
+            if (!reaches_start(link.type))
+                raise_end(ends, row.row_index, head);
         }
     }
 }
 
 void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
-                        const ResolvedStyle& style, const LinkLook& look) {
+                        const ResolvedStyle& style, const LinkLook& look,
+                        std::vector<double>* ends) {
     if (!look.critical_path)
         return;
     double height = style.bar_height.get();
@@ -142,11 +157,13 @@ void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
             bar_pane.add(plot::Marker{.x = day_x(*a.late_finish),
                                       .y = y,
                                       .code = "|",
-                                      .size = 7,
+                                      .size = FLOAT_MARK_SIZE,
                                       .face = row.color,
                                       .edge = row.color,
                                       .edge_width = FLOAT_WIDTH,
                                       .z = Z_FLOAT_LINE});
+            raise_end(ends, row.row_index,
+                      day_x(*a.late_finish) + FLOAT_MARK_SIZE / 2 * look.days_per_point);
         }
     }
 }

@@ -26,10 +26,14 @@ LinkLook link_look(const ResolvedStyle& style, bool critical_path_option, double
 // Each link as a curve from the predecessor's side to the successor's (FS end to start, SS
 // start to start, FF end to end, SF start to end), ending in a small head at the successor.
 // Links whose tasks have no drawn row or no dates are left out.
-void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLook& look);
+// `ends`, when given (one entry per row index), is raised to the right edge of each head
+// drawn at the end of a bar (FF and SF links), so that a label can stand clear of it.
+void draw_links(plot::Pane& bar_pane, const std::vector<Row>& rows, const LinkLook& look,
+                std::vector<double>* ends = nullptr);
 // Outlines of the critical tasks and the float of the others, as thin lines from each bar's
-// end to the task's late finish.
+// end to the task's late finish; `ends` as for draw_links, for those lines.
 void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
-                        const ResolvedStyle& style, const LinkLook& look);
+                        const ResolvedStyle& style, const LinkLook& look,
+                        std::vector<double>* ends = nullptr);
 
 }  // namespace quorvane::render

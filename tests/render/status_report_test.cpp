@@ -10,6 +10,7 @@
 #include "render/chart.hpp"
 #include "render/color_by.hpp"
 #include "render/progress_drawing.hpp"
+#include "render/text.hpp"
 #include "render/z_order.hpp"
 
 namespace quorvane::render {
@@ -168,6 +169,35 @@ TEST(BarLabels, ValuesJoinedAfterTheBarAndClippedAtThePane) {
         EXPECT_EQ(text.clip, plot::Clip::pane);
         EXPECT_EQ(text.ha, plot::HAlign::left);
     }
+}
+
+// A text stands clear of a float line and of a link's head at its bar's end, and one that runs
+// past the pane is drawn whole, the legend moved beside it.
+TEST(BarLabels, ClearOfFloatLinesAndHeadsAndNeverCut) {
+    Built b = build(R"({"style": {"draw_links": true, "critical_path": true,
+        "bar_labels": ["owner"], "color_by": "owner"}, "tasks": [
+        {"id": "a", "name": "A", "start": "2025-01-06", "end": "2025-01-16", "owner": "Ann"},
+        {"name": "B", "start": "2025-01-06", "end": "2025-01-08", "owner": "Bo"},
+        {"name": "C", "after": [{"task": "a", "type": "FF"}], "duration": "3d", "owner": "Cy"},
+        {"name": "M", "milestone": true, "date": "2025-01-16",
+         "owner": "Dee, with the whole team and the client present"}]})");
+    const plot::Pane& pane = b.bars();
+    double per_point =
+        (pane.x_right - pane.x_left) / (pane.width * b.figure.width * plot::POINTS_PER_INCH);
+    auto texts = artists_of<plot::Text>(pane);
+    ASSERT_EQ(texts.size(), 4u);
+    // B's float runs to A's end, its tick 3.5 pt further; C's FF head is 6 pt past its end.
+    EXPECT_NEAR(texts[1].x, day(2025, 1, 16) + (3.5 + BAR_LABEL_GAP_PT) * per_point, 1e-9);
+    EXPECT_NEAR(texts[2].x, day(2025, 1, 16) + (6 + BAR_LABEL_GAP_PT) * per_point, 1e-9);
+    EXPECT_EQ(texts[0].clip, plot::Clip::pane);
+    EXPECT_EQ(texts[3].clip, plot::Clip::none);
+    ASSERT_TRUE(pane.legend);
+    double end = texts[3].x + _measure_text_width_in(texts[3].text, {texts[3].size, false}) *
+                                  plot::POINTS_PER_INCH * per_point;
+    double past = (end - pane.x_left) / (pane.x_right - pane.x_left);
+    EXPECT_GT(past, 1.05);
+    EXPECT_GE(pane.legend->x, past);  // just beside the text
+    EXPECT_LT(pane.legend->x, past + 0.05);
 }
 
 TEST(BarLabels, BadSettingsAndProgressFailTheChart) {
