@@ -19,6 +19,11 @@ namespace quorvane {
 inline const std::vector<std::string> DEFAULT_PALETTE = {"#4472C4", "#ED7D31", "#70AD47", "#FF5757",
                                                          "#9DC3E6", "#FFC000", "#7030A0", "#00B0F0",
                                                          "#FF0066", "#00B050"};
+// Ten more, each apart from those ten and from each other: with the default palette, a
+// color_by field of more than ten values takes its colours from all twenty.
+inline const std::vector<std::string> MORE_PALETTE = {"#1F3864", "#8C564B", "#E377C2", "#7F7F7F",
+                                                      "#BCBD22", "#2E8B8B", "#F4B183", "#B4A7D6",
+                                                      "#843C0C", "#A9D18E"};
 
 // A task's id, or a reference to one (in after, not_before or an arrow): a text or a number.
 // Two ids name the same task when their keys are equal: a text never equals a number, and a

@@ -748,6 +748,7 @@ class Checker {
             return;
         }
         check_columns(rows);
+        check_color_by(rows);
         check_ticks(rows);
         check_colours(rows);
         check_date_line(rows);
@@ -946,6 +947,21 @@ class Checker {
             } catch (const std::exception& e) {
                 add(where, std::string("tables fail: ") + e.what());
             }
+        }
+    }
+
+    // More values of the color_by field than colours: some look alike.
+    void check_color_by(std::vector<Row>& rows) {
+        const render::ResolvedStyle& style = style_;
+        if (!style.color_by.ok() || style.color_by.get().empty() || !style.colors.ok())
+            return;
+        try {
+            std::vector<render::ColorKey> keys = render::apply_color_by(rows, style);
+            std::size_t colours = render::color_by_palette(style, keys.size()).size();
+            if (keys.size() > colours)
+                add("style.color_by", render::repeated_colors_message(keys, colours));
+        } catch (const std::exception&) {
+            // a value the outputs fail on: said where it stands
         }
     }
 

@@ -14,7 +14,12 @@ namespace quorvane::render {
 struct ColorKey {
     std::string value;
     std::string color;
+    std::string label;  // as the legend names it: the value, or "Critical" and "Not critical"
 };
+
+// The colours given to `count` values: the style's palette; the default one grows to twenty
+// colours when more than ten values need them.
+std::vector<std::string> color_by_palette(const ResolvedStyle& style, std::size_t count);
 
 // The text a task shows for `field` (as a table cell shows it); empty when it has none.
 std::string field_text(const Task& task, const ScheduledTask& dates, const std::string& field);
@@ -30,5 +35,7 @@ plot::Legend color_legend(const std::vector<ColorKey>& keys, const ResolvedStyle
 
 // --check: a color_by field that no task has.
 std::string unmatched_color_by_message(const std::string& field);
+// --check: more values than colours, so that `keys[palette_size]` repeats the first colour.
+std::string repeated_colors_message(const std::vector<ColorKey>& keys, std::size_t palette_size);
 
 }  // namespace quorvane::render

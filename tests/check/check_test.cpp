@@ -324,6 +324,10 @@ const Case CASES[] = {
      R"({"style": {"width": 4, "table_columns": ["name", "start", "end", "effective_start", "effective_end"]},
        "tasks": [{"name": "Pour slab", "start": "2024-01-01", "end": "2024-01-05"}]})",
      {R"(style.table_columns: drawn task tables are 5.65 in wide, not the style's 4.00 in, so that no text is cut, even with names wrapped)"}},
+    // More values than the palette the style gives: the first that repeats a colour.
+    {"ColoursThatRepeat",
+     R"({"style": {"color_by": "owner", "colors": ["#111111", "#222222"]}, "tasks": [{"name": "T0", "owner": "O0", "start": "2024-01-01", "end": "2024-01-05"},{"name": "T1", "owner": "O1", "start": "2024-01-01", "end": "2024-01-05"},{"name": "T2", "owner": "O2", "start": "2024-01-01", "end": "2024-01-05"}]})",
+     {R"(style.color_by: 3 values share 2 colours: "O2" looks like "O0"; give style.colors a colour for each value)"}},
     {"ProgressThatCannotBeRead",
      R"({"tasks": [{"name": "A", "start": "2024-01-01", "end": "2024-01-03", "progress": 140},
        {"name": "B", "start": "2024-01-01", "end": "2024-01-03", "progress": "half"}]})",

@@ -2,6 +2,7 @@
 // and the texts after the bars.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,40 @@ TEST(ColorBy, ComputedColumnsColourToo) {
                   {"name": "B", "start": "2025-01-06", "end": "2025-01-08"}]})");
     ASSERT_TRUE(b.bars().legend);
     ASSERT_EQ(b.bars().legend->entries.size(), 2u);
-    EXPECT_EQ(b.bars().legend->entries[0].label, "true");
-    EXPECT_EQ(b.bars().legend->entries[1].label, "false");
+    // The computed critical column reads as words; a task's own "critical" field as written.
+    EXPECT_EQ(b.bars().legend->entries[0].label, "Critical");
+    EXPECT_EQ(b.bars().legend->entries[1].label, "Not critical");
+    Built own = build(R"({"style": {"color_by": "critical"}, "tasks": [
+        {"name": "A", "critical": true, "start": "2025-01-06", "end": "2025-01-10"}]})");
+    EXPECT_EQ(own.bars().legend->entries.at(0).label, "true");
+}
+
+// The default palette grows to twenty distinct colours for more than ten values; a palette
+// the style gives is used as it is.
+TEST(ColorBy, TwentyDistinctColoursBeforeAnyRepeats) {
+    auto faces_for = [](int owners, const char* colors) {
+        std::string tasks;
+        for (int i = 0; i < owners; ++i) {
+            tasks += std::string(i > 0 ? "," : "") + R"({"name": "T", "owner": "O)" +
+                     std::to_string(i) + R"(", "start": "2025-01-06", "end": "2025-01-08"})";
+        }
+        Built b = build(std::string(R"({"style": {"color_by": "owner")") + colors +
+                        R"(}, "tasks": [)" + tasks + "]}");
+        std::vector<std::string> faces;
+        for (const auto& e : b.bars().legend->entries)
+            faces.push_back(e.face);
+        return faces;
+    };
+    std::vector<std::string> ten = faces_for(10, "");
+    EXPECT_EQ(ten, DEFAULT_PALETTE);
+    std::vector<std::string> twelve = faces_for(12, "");
+    EXPECT_EQ(std::set<std::string>(twelve.begin(), twelve.end()).size(), 12u);
+    EXPECT_EQ(twelve[10], MORE_PALETTE[0]);
+    std::vector<std::string> all = DEFAULT_PALETTE;
+    all.insert(all.end(), MORE_PALETTE.begin(), MORE_PALETTE.end());
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 20u);
+    EXPECT_EQ(faces_for(21, "")[20], DEFAULT_PALETTE[0]);
+    EXPECT_EQ(faces_for(3, R"(, "colors": ["#111111", "#222222"])")[2], "#111111");
 }
 
 TEST(BarLabels, ValuesJoinedAfterTheBarAndClippedAtThePane) {
