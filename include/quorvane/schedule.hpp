@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -87,9 +88,16 @@ struct ScheduledTask {
     }
 };
 
+namespace schedule {
+class WorkCalendar;
+}
+
 // The schedule of one plan, valid while that plan lives unchanged.
 class Schedule {
   public:
+    // The working calendar the dates were worked out on; none for a plan without a calendar
+    // (every day works). Held for the outputs that count working days between dates.
+    std::shared_ptr<const schedule::WorkCalendar> calendar{};
     // Every task of the plan in pre-order (parents before their children).
     std::vector<ScheduledTask> tasks{};
     // The plan's tasks in the same order.

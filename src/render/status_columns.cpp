@@ -2,6 +2,7 @@
 
 #include "render/compare_table.hpp"
 #include "schedule/progress.hpp"
+#include "schedule/work_calendar.hpp"
 #include "support/calendar.hpp"
 
 namespace quorvane::render {
@@ -15,9 +16,18 @@ std::string date_cell(const std::optional<Date>& date) {
     return date ? support::iso_date(*date) : std::string();
 }
 
-std::string slip_cell(const std::optional<Date>& planned, const std::optional<Date>& actual) {
+// In working days where the plans have a calendar (the actual plan's, else the planned one's):
+// a task of unchanged working length shows no slip for the weekends its dates cross.
+std::string slip_cell(const Row& planned_row, const Row& actual_row,
+                      const std::optional<Date>& planned, const std::optional<Date>& actual) {
     if (!planned || !actual)
         return "";
+    const auto& calendar = actual_row.schedule->calendar ? actual_row.schedule->calendar
+                                                         : planned_row.schedule->calendar;
+    if (calendar) {
+        long days = calendar->count_workdays(*planned, *actual);
+        return (days > 0 ? "+" : "") + std::to_string(days) + "wd";
+    }
     return _format_signed_days(support::day_number(*actual) - support::day_number(*planned));
 }
 
@@ -48,13 +58,15 @@ std::string planned_end_cell(const Row* planned, const Row*) {
 std::string start_slip_cell(const Row* planned, const Row* actual) {
     if (!planned || !actual)
         return "";
-    return slip_cell(planned->dates->effective_start, actual->dates->effective_start);
+    return slip_cell(*planned, *actual, planned->dates->effective_start,
+                     actual->dates->effective_start);
 }
 
 std::string end_slip_cell(const Row* planned, const Row* actual) {
     if (!planned || !actual)
         return "";
-    return slip_cell(planned->dates->effective_end, actual->dates->effective_end);
+    return slip_cell(*planned, *actual, planned->dates->effective_end,
+                     actual->dates->effective_end);
 }
 
 std::optional<std::string> compare_status_cell(const CompareRow& row, const ColumnRecord& column) {

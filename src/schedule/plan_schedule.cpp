@@ -116,8 +116,13 @@ Schedule schedule_on(const ChartConfig& plan, const WorkCalendar& calendar) {
 }  // namespace schedule
 
 Schedule schedule_plan(const ChartConfig& plan) {
-    return support::as_reading(
-        [&] { return schedule::schedule_on(plan, schedule::calendar_of(plan)); });
+    return support::as_reading([&] {
+        auto calendar = std::make_shared<const schedule::WorkCalendar>(schedule::calendar_of(plan));
+        Schedule result = schedule::schedule_on(plan, *calendar);
+        if (plan.calendar)
+            result.calendar = std::move(calendar);
+        return result;
+    });
 }
 
 }  // namespace quorvane

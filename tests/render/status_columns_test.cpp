@@ -72,6 +72,29 @@ TEST(StatusColumns, CompareSlips) {
     EXPECT_EQ(_default_table_title("planned_end"), "Planned End");
 }
 
+// With a calendar, slips count working days: a task of unchanged working length that now
+// crosses one more weekend has not slipped; a three-working-day slip over a weekend is +3wd.
+// The Offset column keeps counting days.
+TEST(StatusColumns, CompareSlipsInWorkingDays) {
+    const std::string calendar =
+        R"("calendar": {"workdays": ["mon", "tue", "wed", "thu", "fri"]}, )";
+    Pair pair(R"({)" + calendar + R"("tasks": [
+        {"id": "a", "name": "A", "start": "2025-01-06", "duration": "3wd"},
+        {"id": "b", "name": "B", "start": "2025-01-06", "duration": "2wd"}]})",
+              R"({)" + calendar + R"("tasks": [
+        {"id": "a", "name": "A", "start": "2025-01-09", "duration": "3wd"},
+        {"id": "b", "name": "B", "start": "2025-01-09", "duration": "2wd"}]})");
+    // A: Mon-Wed became Thu-Mon (three working days later); B: Mon-Tue became Thu-Fri.
+    EXPECT_EQ(pair.cells("start_slip"), (Texts{"+3wd", "+3wd"}));
+    EXPECT_EQ(pair.cells("end_slip"), (Texts{"+3wd", "+3wd"}));
+    EXPECT_EQ(pair.cells("offset"), (Texts{"+2d", "0d"}));
+    Pair same(R"({)" + calendar + R"("tasks": [{"id": "a", "name": "A", "start": "2025-01-06",
+        "duration": "1wd"}]})",
+              R"({)" + calendar + R"("tasks": [{"id": "a", "name": "A", "start": "2025-01-06",
+        "duration": "1wd"}]})");
+    EXPECT_EQ(same.cells("end_slip"), (Texts{"0wd"}));
+}
+
 TEST(StatusColumns, ATasksOwnFieldWinsInCompareTables) {
     Pair pair(
         R"({"tasks": [{"id": "a", "name": "A", "start": "2025-01-01", "end": "2025-01-03",
