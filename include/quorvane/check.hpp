@@ -69,5 +69,7 @@ std::optional<Finding> reading_finding(const Error& error);
 
 // "2 warnings", "1 warning", "no problems found".
 std::string summary(std::size_t findings);
+// After a failed read, whose findings each stop the plan from being read: "2 errors".
+std::string error_summary(std::size_t errors);
 
 }  // namespace quorvane::check

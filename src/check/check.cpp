@@ -1226,6 +1226,91 @@ std::vector<Finding> reading_problems(const Json& data, const std::string& base_
     return findings;
 }
 
+namespace {
+
+// Every text id of a description, wherever its task stands.
+void gather_text_ids(const Json& tasks, std::vector<std::string>& ids) {
+    if (!tasks.is_array())
+        return;
+    for (const Json& task : tasks) {
+        if (!task.is_object())
+            continue;
+        if (const Json* id = member(task, "id"); id != nullptr && id->is_string())
+            ids.push_back(id->get<std::string>());
+        if (const Json* children = member(task, "children"))
+            gather_text_ids(*children, ids);
+    }
+}
+
+// The task object at a path such as "tasks[1].children[0]".
+const Json* task_at(const Json& data, const std::string& path) {
+    const Json* list = member(data, "tasks");
+    const Json* task = nullptr;
+    std::size_t at = 0;
+    while (list != nullptr && at < path.size()) {
+        std::size_t open = path.find('[', at);
+        std::size_t close = path.find(']', open);
+        if (open == std::string::npos || close == std::string::npos || !list->is_array())
+            return nullptr;
+        std::size_t index = std::stoul(path.substr(open + 1, close - open - 1));
+        if (index >= list->size())
+            return nullptr;
+        task = &(*list)[index];
+        at = close + 1;
+        list = at < path.size() && task->is_object() ? member(*task, "children") : nullptr;
+    }
+    return task;
+}
+
+// For a failure on an id that names no task (in `after` or `not_before`): the id of the plan
+// it most likely misspells.
+std::optional<std::string> misspelt_id(const Error& error, const Json& data) {
+    if ((error.key() != "after" && error.key() != "not_before") ||
+        std::string_view(error.what()).find("unknown id") == std::string_view::npos)
+        return std::nullopt;
+    const Json* task = task_at(data, error.where());
+    if (task == nullptr || !task->is_object())
+        return std::nullopt;
+    std::vector<std::string> ids;
+    gather_text_ids(*member(data, "tasks"), ids);
+    std::vector<const Json*> references;
+    if (const Json* value = member(*task, error.key().c_str())) {
+        if (error.key() == "not_before" || !value->is_array()) {
+            references.push_back(value);
+        } else {
+            for (const Json& entry : *value)
+                references.push_back(entry.is_object() ? member(entry, "task") : &entry);
+        }
+    }
+    for (const Json* reference : references) {
+        if (reference == nullptr || !reference->is_string())
+            continue;
+        const std::string& id = reference->get_ref<const std::string&>();
+        if (std::find(ids.begin(), ids.end(), id) == ids.end())
+            return near_id(id, ids);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<Finding> failed_read_findings(const Error& failure, const Json& data,
+                                          const std::string& base_folder) {
+    std::vector<Finding> findings = reading_problems(data, base_folder);
+    // The failure leads, unless it is one of those.
+    if (auto placed = reading_finding(failure)) {
+        if (auto near = misspelt_id(failure, data))
+            placed->what += " (did you mean " + json_text(*near) + "?)";
+        auto path = [](const std::string& where) { return where.substr(0, where.find(' ')); };
+        bool listed = std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
+            return path(f.where) == path(placed->where) && f.what == placed->what;
+        });
+        if (!listed)
+            findings.insert(findings.begin(), *placed);
+    }
+    return findings;
+}
+
 std::size_t key_distance(std::string_view a_text, std::string_view b_text) {
     std::string a = support::ascii_lower(a_text);
     std::string b = support::ascii_lower(b_text);
@@ -1376,6 +1461,10 @@ std::string summary(std::size_t findings) {
     if (findings == 0)
         return "no problems found";
     return std::to_string(findings) + (findings == 1 ? " warning" : " warnings");
+}
+
+std::string error_summary(std::size_t errors) {
+    return std::to_string(errors) + (errors == 1 ? " error" : " errors");
 }
 
 }  // namespace quorvane::check

@@ -88,19 +88,11 @@ auto read_plan(const std::string& path, const char* not_found, std::ostream& err
 void list_unreadable(const std::string& path, const Error& failure, std::ostream& out) {
     std::vector<check::Finding> dates;
     try {
-        dates = check::reading_problems(support::parse_json_text(support::read_file(path)),
+        dates =
+            check::failed_read_findings(failure, support::parse_json_text(support::read_file(path)),
                                         support::parent_folder(path));
     } catch (const std::exception&) {
         return;
-    }
-    // The failure leads, unless it is one of the dates.
-    if (auto placed = check::reading_finding(failure)) {
-        bool listed = std::any_of(dates.begin(), dates.end(), [&](const check::Finding& f) {
-            auto path = [](const std::string& where) { return where.substr(0, where.find(' ')); };
-            return path(f.where) == path(placed->where) && f.what == placed->what;
-        });
-        if (!listed)
-            dates.insert(dates.begin(), *placed);
     }
     if (dates.empty())
         return;
@@ -109,7 +101,7 @@ void list_unreadable(const std::string& path, const Error& failure, std::ostream
         out << shown << ": " << support::one_line(finding.where) << ": "
             << support::one_line(finding.what) << '\n';
     }
-    out << shown << ": " << check::summary(dates.size()) << '\n';
+    out << shown << ": " << check::error_summary(dates.size()) << '\n';
 }
 
 // --check: both files read as rendering reads them (same failures), then every finding of

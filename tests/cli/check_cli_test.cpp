@@ -86,7 +86,7 @@ TEST_F(CheckCli, ReadFailuresAreTheRenderersMessages) {
     write("broken.json", "{\"tasks\": [");
     const std::string placed =
         "bad.json: tasks[0] \"A\": duration: Invalid duration spec '1.5w'. Use e.g. '14d', '2w', "
-        "'3m', '2y', or a plain integer (days).\nbad.json: 1 warning\n";
+        "'3m', '2y', or a plain integer (days).\nbad.json: 1 error\n";
     const char* const inputs[][2] = {
         {"missing.json", ""},           {"bad.json", ""},           {"broken.json", ""},
         {"clean.json", "missing.json"}, {"clean.json", "bad.json"},
@@ -133,7 +133,25 @@ TEST_F(CheckCli, EveryReadingProblemWithItsPath) {
               "of range for month\n"
               "dates.json: calendar.holidays[1]: end: date 'soon' does not match format "
               "'%Y-%m-%d'\n"
-              "dates.json: 8 warnings\n");
+              "dates.json: 8 errors\n");
+}
+
+// An id in after or not_before that names no task: the id it most likely misspells.
+TEST_F(CheckCli, UnknownIdsWithTheIdTheyMisspell) {
+    const std::string design =
+        R"({"id": "design", "name": "Design", "start": "2025-01-06", "duration": "2d"})";
+    write("after.json", R"({"tasks": [)" + design +
+                            R"(, {"name": "Build", "after": ["design", {"task": "desing"}],
+                             "duration": "2d"}]})");
+    write("not_before.json",
+          R"({"tasks": [)" + design +
+              R"(, {"name": "Build", "not_before": "desing", "duration": "2d"}]})");
+    EXPECT_EQ(run("--check after.json").out,
+              "after.json: tasks[1] \"Build\": after of task \"Build\": unknown id \"desing\" "
+              "(did you mean \"design\"?)\nafter.json: 1 error\n");
+    EXPECT_EQ(run("--check not_before.json").out,
+              "not_before.json: tasks[1] \"Build\": not_before references unknown id: 'desing' "
+              "(did you mean \"design\"?)\nnot_before.json: 1 error\n");
 }
 
 // The options that change what an output reads are checked as the outputs take them; their
