@@ -411,13 +411,26 @@ class Checker {
         check_plan_range(site);
     }
 
-    // A start given on a day off, and working-day durations in a plan without a calendar.
+    // A start given on a day off, or taken there from a not_before alone, and working-day
+    // durations and lags in a plan without a calendar.
     void check_calendar_use(const Site& site) {
         const Task& task = *site.task;
         if (config_.calendar && task.start && task.given.start &&
             !calendar_.is_workday(*task.start)) {
             add(where_of(site), "starts on " + day_off_text(*task.start) + ", not a working day");
         }
+        const ScheduledTask& dates = dates_of(site);
+        bool not_before_alone =
+            !task.not_before.empty() &&
+            std::all_of(task.links.begin(), task.links.end(),
+                        [](const Link& l) { return l.from_not_before; });
+        if (config_.calendar && not_before_alone && !task.given.start && !task.milestone &&
+            dates.start && !calendar_.is_workday(*dates.start)) {
+            add(where_of(site), "starts on " + day_off_text(*dates.start) +
+                                    " where its not_before task ends, not a working day");
+        }
+        if (!config_.calendar)
+            check_lags_without_calendar(site);
         const std::optional<std::string>& duration = task.given.duration;
         if (config_.calendar || !duration)
             return;
@@ -430,6 +443,28 @@ class Checker {
         add(where_of(site), "duration " + json_text(*duration) +
                                 " counts working days, but the plan has no calendar: every day "
                                 "counts as one");
+    }
+
+    // A lag in working days where every day counts as one.
+    void check_lags_without_calendar(const Site& site) {
+        const Json* after = member(site.task->fields, "after");
+        if (after == nullptr || !after->is_array())
+            return;
+        for (std::size_t i = 0; i < after->size(); ++i) {
+            const Json* lag = (*after)[i].is_object() ? member((*after)[i], "lag") : nullptr;
+            if (lag == nullptr || lag->is_null())
+                continue;
+            try {
+                if (reading::read_lag(*lag).unit != DurationUnit::workdays)
+                    continue;
+            } catch (const std::exception&) {
+                continue;  // the read has failed already
+            }
+            add(where_of(site), "after[" + std::to_string(i) + "] lag " +
+                                    json_text(support::text_form(*lag)) +
+                                    " counts working days, but the plan has no calendar: every "
+                                    "day counts as one");
+        }
     }
 
     // A parent drawn with dates of its own (a start, or not_before, and a duration) that do not
@@ -604,10 +639,17 @@ class Checker {
             if (task.deadline && analysis.total_float && *analysis.total_float < 0) {
                 const auto& finish = dates_of(site).effective_end;
                 if (finish && support::add_days(*task.deadline, 1) < *finish) {
-                    add(where_of(site),
-                        "the links cannot meet its deadline " + iso_date(*task.deadline) +
-                            ": they finish it on " + iso_date(*finish) + ", total float " +
-                            std::to_string(*analysis.total_float) + " working days");
+                    // A task placed by no link of its own misses it by its own dates.
+                    bool linked = std::any_of(task.links.begin(), task.links.end(),
+                                              [](const Link& l) { return !l.from_not_before; });
+                    std::string deadline = iso_date(*task.deadline);
+                    std::string what =
+                        linked ? "the links cannot meet its deadline " + deadline +
+                                     ": they finish it on "
+                               : "its dates miss its deadline " + deadline + ": it finishes on ";
+                    add(where_of(site), what + iso_date(*finish) + ", total float " +
+                                            std::to_string(*analysis.total_float) +
+                                            " working days");
                 }
             }
         }
