@@ -313,6 +313,26 @@ class Checker {
         return text_ids_;
     }
 
+    // The names of the tasks' own fields, each once, in the order first met.
+    std::vector<std::string> field_names() const {
+        std::vector<std::string> names;
+        std::unordered_set<std::string> seen;
+        for (const Site& site : sites_) {
+            for (const auto& item : site.task->fields.items()) {
+                if (seen.insert(item.key()).second)
+                    names.push_back(item.key());
+            }
+        }
+        return names;
+    }
+
+    // " (did you mean "x"?)" for the name `text` most likely misspells; empty for none.
+    static std::string did_you_mean(const std::string& text,
+                                    const std::vector<std::string>& names) {
+        auto near = near_id(text, names);
+        return near ? " (did you mean " + json_text(*near) + "?)" : "";
+    }
+
     // "names no task", with the id it most likely misspells.
     std::string names_no_task(const TaskId& id) {
         std::string what = id_text(id) + " names no task";
@@ -420,10 +440,9 @@ class Checker {
             add(where_of(site), "starts on " + day_off_text(*task.start) + ", not a working day");
         }
         const ScheduledTask& dates = dates_of(site);
-        bool not_before_alone =
-            !task.not_before.empty() &&
-            std::all_of(task.links.begin(), task.links.end(),
-                        [](const Link& l) { return l.from_not_before; });
+        bool not_before_alone = !task.not_before.empty() &&
+                                std::all_of(task.links.begin(), task.links.end(),
+                                            [](const Link& l) { return l.from_not_before; });
         if (config_.calendar && not_before_alone && !task.given.start && !task.milestone &&
             dates.start && !calendar_.is_workday(*dates.start)) {
             add(where_of(site), "starts on " + day_off_text(*dates.start) +
@@ -730,14 +749,16 @@ class Checker {
         }
         if (style.color_by.ok() && !style.color_by.get().empty() &&
             !anyone_has(style.color_by.get())) {
-            add("style.color_by", render::unmatched_color_by_message(style.color_by.get()));
+            add("style.color_by", render::unmatched_color_by_message(style.color_by.get()) +
+                                      did_you_mean(style.color_by.get(), field_names()));
         }
         if (style.bar_labels.ok()) {
             const std::vector<std::string>& fields = style.bar_labels.get();
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 if (!anyone_has(fields[i])) {
                     add("style.bar_labels[" + std::to_string(i) + "]",
-                        render::unmatched_bar_label_message(fields[i]));
+                        render::unmatched_bar_label_message(fields[i]) +
+                            did_you_mean(fields[i], field_names()));
                 }
             }
         }
@@ -925,17 +946,8 @@ class Checker {
         if (sources.empty()) {
             if (!given)
                 return;
-            std::vector<std::string> names;
-            std::unordered_set<std::string> seen;
-            for (const Site& site : sites_) {
-                for (const auto& item : site.task->fields.items()) {
-                    if (seen.insert(item.key()).second)
-                        names.push_back(item.key());
-                }
-            }
-            std::string what = "no task holds an amount in it: burn outputs fail";
-            if (auto near = near_id(field, names))
-                what += " (did you mean " + json_text(*near) + "?)";
+            std::string what = "no task holds an amount in it: burn outputs fail" +
+                               did_you_mean(field, field_names());
             add(where, what);
             return;
         }

@@ -3,6 +3,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <string_view>
 
@@ -55,6 +56,13 @@ std::string file_unreadable(const std::exception& e) {
 }
 std::string not_ical(const std::string& file) {
     return "calendar.holidays_file: '" + file + "' is not an iCalendar file (no VCALENDAR)";
+}
+std::string incomplete_ical(const std::string& file) {
+    return "calendar.holidays_file: '" + file +
+           "' is an incomplete iCalendar file: BEGIN:VCALENDAR has no END:VCALENDAR";
+}
+std::string unreadable_ical(const std::string& file) {
+    return "calendar.holidays_file: '" + file + "' has a VCALENDAR that cannot be read";
 }
 std::string bad_event(const std::string& file, const std::string& summary, const char* what) {
     return "calendar.holidays_file: '" + file + "': event " + support::in_quotes(summary) + " " +
@@ -155,10 +163,26 @@ std::optional<Date> date_of(const icaltimetype& t) {
 
 }  // namespace
 
+namespace {
+
+// Why a text gave no calendar: none begins, one never ends, or it does not read.
+[[noreturn]] void fail_no_calendar(const std::string& text, const std::string& file) {
+    std::string upper = text;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (upper.find("BEGIN:VCALENDAR") == std::string::npos)
+        throw Error(message::not_ical(file));
+    if (upper.find("END:VCALENDAR") == std::string::npos)
+        throw Error(message::incomplete_ical(file));
+    throw Error(message::unreadable_ical(file));
+}
+
+}  // namespace
+
 std::vector<Holiday> _read_ical_holidays(const std::string& text, const std::string& file) {
     std::unique_ptr<icalcomponent, ComponentDeleter> root(icalparser_parse_string(text.c_str()));
     if (!root)
-        throw Error(message::not_ical(file));
+        fail_no_calendar(text, file);
     // A file holds one VCALENDAR, or several inside an XROOT.
     std::vector<icalcomponent*> calendars;
     if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
@@ -171,7 +195,7 @@ std::vector<Holiday> _read_ical_holidays(const std::string& text, const std::str
             calendars.push_back(c);
     }
     if (calendars.empty())
-        throw Error(message::not_ical(file));
+        fail_no_calendar(text, file);
     std::vector<Holiday> holidays;
     for (icalcomponent* calendar : calendars) {
         for (icalcomponent* event =

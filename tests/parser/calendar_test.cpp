@@ -147,5 +147,24 @@ TEST(CalendarReader, FailuresNameThePath) {
         EXPECT_EQ(failure(plan_with(c.calendar)), c.message) << c.calendar;
 }
 
+// A file cut short names what is missing, not "no VCALENDAR".
+TEST(CalendarReader, AnIcalendarFileCutShort) {
+    const std::string event =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20250101\r\n";
+    for (const std::string& text : {event, event + "END:VEVENT\r\n"}) {
+        try {
+            reading::_read_ical_holidays(text, "cut.ics");
+            ADD_FAILURE() << "read";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "calendar.holidays_file: 'cut.ics' is an incomplete iCalendar file: "
+                      "BEGIN:VCALENDAR has no END:VCALENDAR");
+        }
+    }
+    EXPECT_EQ(
+        reading::_read_ical_holidays(event + "END:VEVENT\r\nEND:VCALENDAR\r\n", "x.ics").size(),
+        1u);
+}
+
 }  // namespace
 }  // namespace quorvane::render
