@@ -40,6 +40,9 @@ struct CheckOptions {
 // Reads the file at `path` exactly as load_chart does (same failures, FileNotFoundError
 // included), then checks it.
 CheckedPlan check_file(const std::string& path, const CheckOptions& options = {});
+// The same for the text of a description (holiday files found in `base_folder`).
+CheckedPlan check_text(const std::string& text, const std::string& base_folder,
+                       const CheckOptions& options = {});
 
 // The findings of a decoded description `data` and the model read from it, in the order of
 // the file: top-level findings first, then by where they stand in the description.

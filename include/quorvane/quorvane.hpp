@@ -70,6 +70,9 @@ struct ScheduledPlan {
 // met is reported (a plan's tasks are scheduled before its arrows are read). Failures are
 // reading errors; FileNotFoundError as for load_chart.
 std::unique_ptr<ScheduledPlan> load_scheduled_chart(const std::string& path);
+// The same for the text of a description (holiday files found in `base_folder`).
+std::unique_ptr<ScheduledPlan> read_scheduled_chart(std::string text,
+                                                    const std::string& base_folder = "");
 std::unique_ptr<ScheduledPlan> parse_scheduled_chart(const Json& data,
                                                      const std::string& base_folder = "");
 

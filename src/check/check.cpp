@@ -1395,9 +1395,14 @@ std::vector<Finding> check_plan(const Json& data, const ChartConfig& config,
 }
 
 CheckedPlan check_file(const std::string& path, const CheckOptions& options) {
-    Json data =
-        support::as_reading([&] { return support::parse_json_text(support::read_file(path)); });
-    std::unique_ptr<ScheduledPlan> read = parse_scheduled_chart(data, support::parent_folder(path));
+    return check_text(support::as_reading([&] { return support::read_file(path); }),
+                      support::parent_folder(path), options);
+}
+
+CheckedPlan check_text(const std::string& text, const std::string& base_folder,
+                       const CheckOptions& options) {
+    Json data = support::as_reading([&] { return support::parse_json_text(text); });
+    std::unique_ptr<ScheduledPlan> read = parse_scheduled_chart(data, base_folder);
     CheckedPlan checked{std::move(read->plan), {}, std::move(read->schedule)};
     // A failure here is no failure to read the plan: it is reported as a finding.
     try {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <optional>
@@ -83,14 +85,33 @@ auto read_plan(const std::string& path, const char* not_found, std::ostream& err
     return std::nullopt;
 }
 
+// A plan path of "-" is the standard input, read once: a plan piped in from another tool.
+bool is_standard_input(const std::string& path) {
+    return path == "-";
+}
+
+const std::string& standard_input_text() {
+    static const std::string text{std::istreambuf_iterator<char>(std::cin),
+                                  std::istreambuf_iterator<char>()};
+    return text;
+}
+
+// The text of a plan path; holiday files of a plan on the standard input are found in the
+// current folder.
+std::string plan_text(const std::string& path) {
+    return is_standard_input(path) ? standard_input_text() : support::read_file(path);
+}
+std::string plan_folder(const std::string& path) {
+    return is_standard_input(path) ? std::string() : support::parent_folder(path);
+}
+
 // After a read that failed: where the failure stands, and every other failure of the file,
 // where the read named only the first. Nothing when none is placed, or the file is no JSON.
 void list_unreadable(const std::string& path, const Error& failure, std::ostream& out) {
     std::vector<check::Finding> dates;
     try {
-        dates =
-            check::failed_read_findings(failure, support::parse_json_text(support::read_file(path)),
-                                        support::parent_folder(path));
+        dates = check::failed_read_findings(failure, support::parse_json_text(plan_text(path)),
+                                            plan_folder(path));
     } catch (const std::exception&) {
         return;
     }
@@ -114,7 +135,11 @@ int run_check(const Settings& s, std::ostream& out, std::ostream& err) {
     auto read = [&](const std::string& path, const char* not_found) {
         return read_plan(
             path, not_found, err,
-            [&](const std::string& p) { return check::check_file(p, options); },
+            [&](const std::string& p) {
+                if (is_standard_input(p))
+                    return check::check_text(plan_text(p), plan_folder(p), options);
+                return check::check_file(p, options);
+            },
             [&](const std::string& p, const Error& e) { list_unreadable(p, e, out); });
     };
     auto plan = read(s.input, "input file not found: ");
@@ -197,7 +222,11 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 
     // Read and scheduled in one step: a plan that cannot be scheduled fails to read.
     auto load = [&](const std::string& path, const char* not_found) {
-        return read_plan(path, not_found, err, load_scheduled_chart);
+        return read_plan(path, not_found, err, [](const std::string& p) {
+            if (is_standard_input(p))
+                return read_scheduled_chart(plan_text(p), plan_folder(p));
+            return load_scheduled_chart(p);
+        });
     };
     auto config = load(s.input, "input file not found: ");
     if (!config)

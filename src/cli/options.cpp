@@ -27,7 +27,7 @@ constexpr int MILESTONE_FILTER = 2;  // --milestones-only, --no-milestones
 const std::vector<OptionSpec>& positionals() {
     static const std::vector<OptionSpec> list = {
         {.flags = "input",
-         .help = "Path to the JSON chart description file",
+         .help = "Path to the JSON chart description file ('-' reads it from standard input)",
          .text = &Settings::input,
          .completion = Completion::json_file},
         {.flags = "output",

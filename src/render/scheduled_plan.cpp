@@ -32,8 +32,17 @@ std::unique_ptr<ScheduledPlan> parse_scheduled_chart(const Json& data,
 
 std::unique_ptr<ScheduledPlan> load_scheduled_chart(const std::string& path) {
     return support::as_reading([&] {
-        Json json = support::parse_json_text(support::read_file(path));
-        return read_and_schedule(json, support::parent_folder(path), &json);
+        return read_scheduled_chart(support::read_file(path), support::parent_folder(path));
+    });
+}
+
+std::unique_ptr<ScheduledPlan> read_scheduled_chart(std::string text,
+                                                    const std::string& base_folder) {
+    return support::as_reading([&] {
+        // The text is released once parsed, and the tasks' extra fields are moved out of the
+        // tree: a large plan holds its models, not also its bytes.
+        Json json = support::parse_json_text(std::exchange(text, std::string()));
+        return read_and_schedule(json, base_folder, &json);
     });
 }
 

@@ -238,6 +238,29 @@ TEST_F(Cli, MissingFilesAreNamedAsTyped) {
     EXPECT_FALSE(fs::exists(out_path()));
 }
 
+// "-" reads the plan from the standard input, in every mode, --check and --compare included.
+TEST_F(Cli, APlanOnTheStandardInput) {
+    std::string plan =
+        write("plan.json", R"({"tasks": [{"name": "A", "start": "2024-01-01", "end": "2024-01-05",
+                                          "cost": 10}]})");
+    auto piped = [&](const std::vector<std::string>& args) {
+        return quorvane::testing::run_program(QUORVANE_BIN, args, dir_, dir_, {}, plan);
+    };
+    Result chart = piped({"-", "chart.svg"});
+    EXPECT_EQ(chart.status, 0) << chart.err;
+    EXPECT_EQ(slurp(dir_ / "chart.svg"), (run({plan, "file.svg"}), slurp(dir_ / "file.svg")));
+    Result table = piped({"-t", "-", "table.csv"});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(slurp(dir_ / "table.csv"), "Task,Name,Description\r\n1.,A,\r\n");
+    EXPECT_EQ(piped({"--check", "-"}).out, "-: no problems found\n");
+    EXPECT_EQ(piped({plan, "compare.csv", "-t", "--compare", "-"}).status, 0);
+    write("bad.json", R"({"tasks": [{"name": "A", "start": "soon"}]})");
+    Result bad = quorvane::testing::run_program(QUORVANE_BIN, {"-", "x.png"}, dir_, dir_, {},
+                                                dir_ / "bad.json");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "error: failed to parse -: date 'soon' does not match format '%Y-%m-%d'\n");
+}
+
 TEST_F(Cli, UnreadableInputsFailToParse) {
     struct Case {
         std::string path;

@@ -34,13 +34,14 @@ inline std::string slurp(const std::filesystem::path& path) {
     return text.str();
 }
 
-// Runs `program` with `args` in `cwd`, with no standard input; standard output and error go
-// through files in `scratch`. A program killed by a signal is a test failure and reports
-// 128 plus the signal. `launcher` (a command that runs the rest of its arguments) goes first
-// when given.
+// Runs `program` with `args` in `cwd`, with `input` as its standard input (none by default);
+// standard output and error go through files in `scratch`. A program killed by a signal is a
+// test failure and reports 128 plus the signal. `launcher` (a command that runs the rest of
+// its arguments) goes first when given.
 inline Result run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::filesystem::path& cwd, const std::filesystem::path& scratch,
-                          const std::vector<std::string>& launcher = {}) {
+                          const std::vector<std::string>& launcher = {},
+                          const std::filesystem::path& input = "/dev/null") {
     std::filesystem::path out_file = scratch / ".stdout";
     std::filesystem::path err_file = scratch / ".stderr";
     posix_spawn_file_actions_t actions;
@@ -49,7 +50,7 @@ inline Result run_program(const std::string& program, const std::vector<std::str
                                      0644);
     posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     std::string where = cwd.string();
     posix_spawn_file_actions_addchdir_np(&actions, where.c_str());
     std::vector<std::string> copies = launcher;

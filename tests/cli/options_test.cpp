@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cli/command.hpp"
 #include "cli/options.hpp"
@@ -40,6 +41,28 @@ TEST(Options, EveryOptionReachesUsageHelpManPageAndCompletion) {
             roff_name += c == '-' ? std::string("\\-") : std::string(1, c);
         EXPECT_NE(man.find(roff_name), std::string::npos) << longest;
         EXPECT_NE(bash.find(longest), std::string::npos) << longest;
+    }
+}
+
+// docs/command-line.md lists every option with the help text the command prints.
+TEST(Options, TheCommandLinePageHasEveryOptionAsHelpGivesIt) {
+    const std::string page = quorvane::testing::slurp(QUORVANE_DOCS "/command-line.md");
+    std::vector<OptionSpec> all = quorvane::cli::positionals();
+    all.insert(all.end(), quorvane::cli::options().begin(), quorvane::cli::options().end());
+    for (const OptionSpec& option : all) {
+        // "-c, --compare COMPARE" is written "`-c`, `--compare COMPARE`".
+        std::string shown = quorvane::cli::shown_names(option);
+        std::string names;
+        for (std::size_t at = 0; at <= shown.size();) {
+            std::size_t comma = shown.find(", ", at);
+            std::string part = shown.substr(at, comma == std::string::npos ? comma : comma - at);
+            names += (names.empty() ? "`" : ", `") + part + "`";
+            at = comma == std::string::npos ? shown.size() + 1 : comma + 2;
+        }
+        std::size_t row = page.find("| " + names + " |");
+        ASSERT_NE(row, std::string::npos) << names;
+        std::string line = page.substr(row, page.find('\n', row) - row);
+        EXPECT_NE(line.find("| " + option.help), std::string::npos) << line;
     }
 }
 
