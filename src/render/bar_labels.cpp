@@ -1,6 +1,7 @@
 #include "render/bar_labels.hpp"
 
 #include "render/color_by.hpp"
+#include "render/link_drawing.hpp"
 #include "render/text.hpp"
 #include "render/z_order.hpp"
 #include "schedule/progress.hpp"
@@ -28,7 +29,7 @@ std::string bar_label_text(const Row& row, const ResolvedStyle& style) {
 
 double draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows,
                        const ResolvedStyle& style, double days_per_point,
-                       const std::vector<double>& ends) {
+                       const std::vector<double>& ends, const std::vector<double>& marks) {
     double right = bar_pane.x_right;
     double furthest = right;
     if (!style.show_progress && style.bar_labels.get().empty())
@@ -49,9 +50,16 @@ double draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows,
         auto at = static_cast<std::size_t>(row.row_index);
         if (row.row_index >= 0 && at < ends.size())
             x = std::max(x, ends[at] + BAR_LABEL_GAP_PT * days_per_point);
+        double width = _measure_text_width_in(text, FontSetting{size, false}) *
+                       plot::POINTS_PER_INCH * days_per_point;
+        if (row.row_index >= 0 && at < marks.size()) {
+            double half = DEADLINE_MARK_WIDTH / 2 * days_per_point;
+            double mark = marks[at];
+            if (mark + half >= x && mark - half <= x + width)
+                x = mark + half + BAR_LABEL_GAP_PT * days_per_point;
+        }
         plot::Clip clip = plot::Clip::pane;
-        double end = x + _measure_text_width_in(text, FontSetting{size, false}) *
-                             plot::POINTS_PER_INCH * days_per_point;
+        double end = x + width;
         if (x <= right && end > right && end - right <= right - bar_pane.x_left) {
             clip = plot::Clip::none;
             furthest = std::max(furthest, end);

@@ -27,9 +27,10 @@ std::string bar_label_text(const Row& row, const ResolvedStyle& style);
 // the edge (a bar past a fixed end shows no text).
 // `days_per_point` is the time scale. Returns the furthest x a whole text reaches past the
 // pane's edge, or the edge itself.
+// A text that a deadline mark (`marks`, by row index) would cross starts after the mark.
 double draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows,
                        const ResolvedStyle& style, double days_per_point,
-                       const std::vector<double>& ends = {});
+                       const std::vector<double>& ends = {}, const std::vector<double>& marks = {});
 
 // --check: a bar_labels entry whose field no task has.
 std::string unmatched_bar_label_message(const std::string& field);

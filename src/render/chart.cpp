@@ -187,9 +187,11 @@ plot::Figure build_chart_figure(const ChartConfig& config, const Schedule& sched
     // What stands at the end of each bar, for the labels to keep clear of.
     std::vector<double> ends(rows.size(), -std::numeric_limits<double>::infinity());
     draw_critical_path(bar_pane, rows, style, look, &ends);
+    std::vector<double> marks(rows.size(), -std::numeric_limits<double>::infinity());
+    draw_deadlines(bar_pane, rows, style, look.days_per_point, &marks);
     draw_links(bar_pane, rows, look, &ends);
     draw_arrows(bar_pane, rows, config.arrows);
-    double furthest = draw_bar_labels(bar_pane, rows, style, look.days_per_point, ends);
+    double furthest = draw_bar_labels(bar_pane, rows, style, look.days_per_point, ends, marks);
     if (!color_keys.empty()) {
         bar_pane.legend = color_legend(color_keys, style);
         // Beside the labels that run past the pane.

@@ -168,4 +168,31 @@ void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
     }
 }
 
+void draw_deadlines(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style,
+                    double days_per_point, std::vector<double>* marks) {
+    double height = std::min(1.0, style.bar_height.get() + 0.3);
+    for (const Row& row : rows) {
+        const Task& task = *row.task;
+        if (!task.deadline || *task.deadline >= support::LAST_DATE)
+            continue;
+        // The deadline is the last day the work may take: the mark stands at its end.
+        Date limit = support::add_days(*task.deadline, 1);
+        double x = day_x(limit);
+        const auto& finish = row.dates->effective_end;
+        bool missed = finish && limit < *finish;
+        std::string title = "Deadline " + support::iso_date(*task.deadline);
+        if (missed)
+            title += ", missed: it finishes on " + support::iso_date(*finish);
+        double half = DEADLINE_MARK_WIDTH / 2 * days_per_point;
+        bar_pane.add(plot::Rect{.x = x - half,
+                                .y = row.row_index - height / 2,
+                                .w = 2 * half,
+                                .h = height,
+                                .face = missed ? MISSED_DEADLINE_COLOR : DEADLINE_COLOR,
+                                .z = Z_DEADLINE,
+                                .title = std::move(title)});
+        raise_end(marks, row.row_index, x);
+    }
+}
+
 }  // namespace quorvane::render

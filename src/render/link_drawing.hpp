@@ -36,4 +36,13 @@ void draw_critical_path(plot::Pane& bar_pane, const std::vector<Row>& rows,
                         const ResolvedStyle& style, const LinkLook& look,
                         std::vector<double>* ends = nullptr);
 
+inline constexpr const char* DEADLINE_COLOR = "#404040";
+inline constexpr const char* MISSED_DEADLINE_COLOR = "#D62728";
+// Each task's deadline as an upright mark across its row at the end of the deadline's day,
+// DEADLINE_MARK_WIDTH wide, red when the task finishes after it; in SVG its tooltip gives the
+// date. `marks`, when given (one entry per row index), takes each mark's x.
+inline constexpr double DEADLINE_MARK_WIDTH = 2;  // points
+void draw_deadlines(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style,
+                    double days_per_point, std::vector<double>* marks = nullptr);
+
 }  // namespace quorvane::render

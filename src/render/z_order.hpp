@@ -18,6 +18,7 @@ inline constexpr double Z_PLANNED_MARKER = 4.8;
 inline constexpr double Z_MILESTONE = 5;
 inline constexpr double Z_CRITICAL_MARKER = 5.1;
 inline constexpr double Z_ACTUAL_MARKER = 5.2;
+inline constexpr double Z_DEADLINE = 5.3;   // a task's deadline mark, over its bar
 inline constexpr double Z_DATE_LINE = 5.5;  // the status or date line, over bars and markers
 inline constexpr double Z_ARROW = 6;
 inline constexpr double Z_BAR_LABEL = 6.5;  // texts after the bars, over links and arrows

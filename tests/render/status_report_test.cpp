@@ -10,6 +10,7 @@
 #include "render/bar_labels.hpp"
 #include "render/chart.hpp"
 #include "render/color_by.hpp"
+#include "render/link_drawing.hpp"
 #include "render/progress_drawing.hpp"
 #include "render/text.hpp"
 #include "render/z_order.hpp"
@@ -231,6 +232,37 @@ TEST(BarLabels, ClearOfFloatLinesAndHeadsAndNeverCut) {
     EXPECT_GT(past, 1.05);
     EXPECT_GE(pane.legend->x, past);  // just beside the text
     EXPECT_LT(pane.legend->x, past + 0.05);
+}
+
+// A deadline is a mark across its row at the end of its day, red when the finish is past it,
+// with its date as the SVG tooltip; a label it would cross starts after it.
+TEST(Deadlines, MarkedOnTheRowRedWhenMissed) {
+    Built b = build(R"({"style": {"bar_labels": ["owner"]}, "tasks": [
+        {"name": "Kept", "start": "2025-01-06", "end": "2025-01-10", "deadline": "2025-01-10",
+         "owner": "Ann and the whole design team"},
+        {"name": "Missed", "start": "2025-01-06", "end": "2025-01-16", "deadline": "2025-01-11"},
+        {"name": "None", "start": "2025-01-06", "end": "2025-01-08"}]})");
+    const plot::Pane& pane = b.bars();
+    double per_point =
+        (pane.x_right - pane.x_left) / (pane.width * b.figure.width * plot::POINTS_PER_INCH);
+    std::vector<plot::Rect> marks;
+    for (const plot::Rect& r : artists_of<plot::Rect>(pane)) {
+        if (r.z == Z_DEADLINE)
+            marks.push_back(r);
+    }
+    ASSERT_EQ(marks.size(), 2u);
+    EXPECT_NEAR(marks[0].x + marks[0].w / 2, day(2025, 1, 11), 1e-9);
+    EXPECT_NEAR(marks[0].w, DEADLINE_MARK_WIDTH * per_point, 1e-9);
+    EXPECT_EQ(marks[0].face, DEADLINE_COLOR);
+    EXPECT_EQ(marks[0].title, "Deadline 2025-01-10");
+    EXPECT_NEAR(marks[0].y + marks[0].h / 2, 0, 1e-9);
+    EXPECT_EQ(marks[1].face, MISSED_DEADLINE_COLOR);
+    EXPECT_EQ(marks[1].title, "Deadline 2025-01-11, missed: it finishes on 2025-01-16");
+    // Kept's label, from its bar's end, would run over the mark a day later.
+    auto texts = artists_of<plot::Text>(pane);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NEAR(texts[0].x,
+                day(2025, 1, 11) + (DEADLINE_MARK_WIDTH / 2 + BAR_LABEL_GAP_PT) * per_point, 1e-9);
 }
 
 TEST(BarLabels, BadSettingsAndProgressFailTheChart) {
