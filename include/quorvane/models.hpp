@@ -191,6 +191,7 @@ struct Style {
     Json show_progress = false;
     Json color_by = "";  // empty: colours follow the outline
     Json bar_labels = Json::array();
+    Json summary_bars = "bar";  // "bracket": parents drawn as a thin bar with end ticks
     // The description gave `width`: a drawn table too narrow for its texts then keeps that
     // width and wraps them, where it otherwise widens.
     bool width_given = false;

@@ -743,7 +743,8 @@ class Checker {
             }
             return false;
         };
-        for (const auto* value : {&style.color_by.message(), &style.bar_labels.message()}) {
+        for (const auto* value : {&style.color_by.message(), &style.bar_labels.message(),
+                                  &style.bracket_parents.message()}) {
             if (!value->empty())
                 add("style", "charts fail: " + *value);
         }

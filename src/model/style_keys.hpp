@@ -25,6 +25,7 @@ enum class StyleKind {
     columns,        // the table column list
     field,          // a field name text; empty for none
     field_list,     // a list of field name texts
+    word,           // one of a few words (any letter case)
 };
 
 struct StyleKey {
@@ -40,7 +41,7 @@ struct StyleKey {
 };
 
 // In the order of the Style fields.
-inline constexpr std::array<StyleKey, 31> STYLE_TABLE = {{
+inline constexpr std::array<StyleKey, 32> STYLE_TABLE = {{
     {"width", &Style::width, StyleKind::size, 0, true, 10000, "figure width in inches"},
     {"row_height", &Style::row_height, StyleKind::size, 0, true, 1000, "inches per chart row"},
     {"bar_height", &Style::bar_height, StyleKind::size, 0, false, 10,
@@ -207,6 +208,13 @@ inline constexpr std::array<StyleKey, 31> STYLE_TABLE = {{
      {},
      {},
      "fields or computed columns whose values are written after each bar"},
+    {"summary_bars",
+     &Style::summary_bars,
+     StyleKind::word,
+     {},
+     {},
+     {},
+     "bar, or bracket: parents drawn as a thin bar with a tick down at each end"},
 }};
 
 // The style keys, in table order.

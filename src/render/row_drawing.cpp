@@ -38,6 +38,27 @@ void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const ResolvedSty
     if (!extent)
         return;
     double height = style.bar_height.get();
+    bool bracket = style.bracket_parents.get();  // a bad setting fails every chart with bars
+    if (row.task->is_parent() && bracket) {
+        // A span, not work: a thin bar along the top with a tick down at each end.
+        double top = y - height / 2;
+        bar_pane.add(plot::Rect{.x = extent->start,
+                                .y = top,
+                                .w = extent->end - extent->start,
+                                .h = height * BRACKET_SHARE,
+                                .face = row.color,
+                                .z = Z_BAR});
+        for (double x : {extent->start, extent->end}) {
+            bar_pane.add(plot::Segment{.x0 = x,
+                                       .y0 = top,
+                                       .x1 = x,
+                                       .y1 = top + height,
+                                       .color = row.color,
+                                       .width = BRACKET_TICK_WIDTH,
+                                       .z = Z_BAR});
+        }
+        return;
+    }
     bar_pane.add(plot::RoundedBox{.x = extent->start,
                                   .y = y - height / 2,
                                   .w = extent->end - extent->start,

@@ -18,6 +18,10 @@ namespace quorvane::render {
 void _row_band(plot::Pane& bar_pane, int i, const ResolvedStyle& style);
 void _draw_row(plot::Pane& label_pane, plot::Pane& bar_pane, const Row& row,
                const ResolvedStyle& style, double indent_step, double left_margin_frac);
+// With summary_bars "bracket", a parent's bar is a thin bar of this share of the bar height
+// along its top, with ticks of this width (points) down its full height at both ends.
+inline constexpr double BRACKET_SHARE = 0.3;
+inline constexpr double BRACKET_TICK_WIDTH = 2.5;
 void _draw_bar(plot::Pane& bar_pane, const Row& row, double y, const ResolvedStyle& style);
 void _draw_milestone(plot::Pane& bar_pane, const Row& row, double y, const ResolvedStyle& style);
 void _draw_date_line(plot::Pane& bar_pane, const std::optional<Date>& date,

@@ -100,6 +100,18 @@ Checked<std::vector<std::string>> read_field_list(const Json& value) {
     return fields;
 }
 
+Checked<bool> read_summary_bars(const Json& value) {
+    std::string word = value.is_string()
+                           ? support::to_lower(support::strip(value.get<std::string>()))
+                           : std::string("?");
+    if (!support::truthy(value) || word == "bar")
+        return false;
+    if (word == "bracket")
+        return true;
+    return Checked<bool>::failure("style summary_bars must be 'bar' or 'bracket', not " +
+                                  support::quoted_form(value));
+}
+
 }  // namespace
 
 std::string color_text(const Json& value) {
@@ -141,6 +153,7 @@ ResolvedStyle::ResolvedStyle(const Style& style)
       show_progress(support::truthy(style.show_progress)),
       color_by(read_field_name(style.color_by)),
       bar_labels(read_field_list(style.bar_labels)),
+      bracket_parents(read_summary_bars(style.summary_bars)),
       width_given(style.width_given) {
     if (!support::truthy(style.tick_position)) {
         tick_position_text = std::optional<std::string>();

@@ -72,6 +72,7 @@ struct ResolvedStyle {
     bool show_progress = false;
     Checked<std::string> color_by{};  // a field name; empty for none
     Checked<std::vector<std::string>> bar_labels{};
+    Checked<bool> bracket_parents{};  // summary_bars "bracket"
     bool width_given = false;
 
     ResolvedStyle() : ResolvedStyle(Style{}) {}

@@ -157,6 +157,32 @@ TEST(Bars, SpanTheDaysAsRoundedTranslucentBoxes) {
     EXPECT_EQ(bar.face, "#4472C4");
 }
 
+// summary_bars "bracket": a parent is a thin bar along its row's top with a tick down at each
+// end; other bars stay boxes. Any other word fails the chart.
+TEST(Bars, ParentsAsBrackets) {
+    const std::string tasks = R"("tasks": [{"name": "P", "children": [
+        {"name": "A", "start": "2024-03-04", "end": "2024-03-08"},
+        {"name": "B", "start": "2024-03-06", "end": "2024-03-12"}]}]})";
+    Built b = build(R"({"style": {"summary_bars": "Bracket", "bar_height": 0.5}, )" + tasks);
+    auto rects = artists_of<plot::Rect>(b.bars());
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_DOUBLE_EQ(rects[0].x, day(2024, 3, 4));
+    EXPECT_DOUBLE_EQ(rects[0].w, day(2024, 3, 12) - day(2024, 3, 4));
+    EXPECT_DOUBLE_EQ(rects[0].y, -0.25);
+    EXPECT_DOUBLE_EQ(rects[0].h, 0.5 * BRACKET_SHARE);
+    auto ticks = artists_of<plot::Segment>(b.bars());
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_DOUBLE_EQ(ticks[0].x0, day(2024, 3, 4));
+    EXPECT_DOUBLE_EQ(ticks[1].x0, day(2024, 3, 12));
+    EXPECT_DOUBLE_EQ(ticks[1].y1 - ticks[1].y0, 0.5);
+    EXPECT_EQ(artists_of<plot::RoundedBox>(b.bars()).size(), 2u);  // the children
+    EXPECT_EQ(
+        artists_of<plot::RoundedBox>(build(R"({"style": {"summary_bars": "bar"}, )" + tasks).bars())
+            .size(),
+        3u);
+    EXPECT_THROW(build(R"({"style": {"summary_bars": "brace"}, )" + tasks), Error);
+}
+
 TEST(Bars, ParentsSpanDescendantsAndUndatedTasksDrawOnlyLabels) {
     // At render depth 1 the parent's bar still covers its hidden grandchild.
     Built b = build(R"({"tasks": [
