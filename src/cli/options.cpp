@@ -89,8 +89,8 @@ const std::vector<OptionSpec>& options() {
          .words = support::unit_names_spaced()},
         {.flags = "--burn-group",
          .metavar = "BURN_GROUP",
-         .help = "Burn grouping: total, leaf, or a non-negative depth integer where 0 is "
-                 "top-level (default: 0)",
+         .help = "Burn grouping: total, leaf, a non-negative depth integer where 0 is "
+                 "top-level, or field:NAME for one series per value of a field (default: 0)",
          .text = &Settings::burn_group,
          .default_value = "0",
          .completion = Completion::words,

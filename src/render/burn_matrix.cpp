@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "quorvane/quorvane.hpp"
+#include "render/color_by.hpp"
 #include "render/rows.hpp"
 #include "render/style.hpp"
 #include "render/table_columns.hpp"
@@ -56,7 +57,7 @@ struct SourceWalk {
 
     void enter(const OutlineVisit& at) {
         const Task& task = at.task;
-        lineage.push_back(BurnAncestor{at.depth, task.name, at.number, at.color});
+        lineage.push_back(BurnAncestor{&task, at.depth, task.name, at.number, at.color});
         const ScheduledTask& dates = schedule.of(task);
         FieldValue raw = _task_field_value(task, dates, field);
         if (const Json* json = std::get_if<Json>(&raw)) {
@@ -115,6 +116,8 @@ std::string burn_group_text(const BurnGroupBy& group) {
             return "total";
         case BurnGroupKind::leaf:
             return "leaf";
+        case BurnGroupKind::field:
+            return "field:" + group.field;
         case BurnGroupKind::depth:
             break;
     }
@@ -141,7 +144,14 @@ BurnGroupBy _normalize_burn_group_by(const Json& group) {
             throw Error(NEGATIVE_DEPTH_MESSAGE);
         return {BurnGroupKind::depth, depth};
     }
-    std::string text = support::to_lower(support::strip(support::text_form(group)));
+    std::string written = support::strip(support::text_form(group));
+    if (support::to_lower(written.substr(0, 6)) == "field:") {
+        std::string field = support::strip(written.substr(6));
+        if (field.empty())
+            throw Error("burn group field: needs a field name, as in field:owner");
+        return {BurnGroupKind::field, 0, field};
+    }
+    std::string text = support::to_lower(written);
     if (text.empty() || text == "0")
         return {BurnGroupKind::depth, 0};
     if (text == "total" || text == "sum")
@@ -194,9 +204,23 @@ std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks,
     return std::move(walk.sources);
 }
 
-BurnSeriesInfo _burn_series_for_source(const BurnSource& source, const BurnGroupBy& group) {
+BurnSeriesInfo _burn_series_for_source(const BurnSource& source, const BurnGroupBy& group,
+                                       const Schedule* schedule) {
     if (group.kind == BurnGroupKind::total)
         return {BURN_TOTAL_KEY, "", "Total", -1, source.color};
+    if (group.kind == BurnGroupKind::field) {
+        // The task's own value, else its nearest ancestor's; colours are given once all
+        // values are known.
+        std::string value;
+        for (auto it = source.ancestors.rbegin(); it != source.ancestors.rend() && value.empty();
+             ++it) {
+            if (it->task != nullptr && schedule != nullptr)
+                value = field_text(*it->task, schedule->of(*it->task), group.field);
+        }
+        if (value.empty())
+            value = BURN_NO_VALUE;
+        return {"field:" + value, "", value, 0, ""};
+    }
     const BurnAncestor* entry = &source.ancestors.back();
     if (group.kind == BurnGroupKind::depth &&
         group.depth < static_cast<std::int64_t>(source.ancestors.size())) {
@@ -260,11 +284,18 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const Schedule& schedul
     std::unordered_map<std::string, std::size_t> index_of_key;
     std::vector<BurnSeriesInfo> infos;
     for (std::size_t i = 0; i < sources.size(); ++i) {
-        BurnSeriesInfo info = _burn_series_for_source(sources[i], matrix.group_by);
+        BurnSeriesInfo info = _burn_series_for_source(sources[i], matrix.group_by, &schedule);
         auto [found, added] = index_of_key.try_emplace(info.key, infos.size());
         if (added)
             infos.push_back(std::move(info));
         series_of[i] = found->second;
+    }
+    if (matrix.group_by.kind == BurnGroupKind::field) {
+        // A colour per value, as color_by gives them.
+        std::vector<std::string> palette =
+            color_by_palette(ResolvedStyle(config.style), infos.size());
+        for (std::size_t k = 0; k < infos.size(); ++k)
+            infos[k].color = palette[k % palette.size()];
     }
     std::int64_t bucket_count = tick_count(start, support::add_days(end, -1), matrix.period);
     if (bucket_count > MAX_BURN_CELLS / static_cast<std::int64_t>(infos.size())) {

@@ -25,19 +25,23 @@ using BurnPeriod = TickUnit;
 // "Day", "Week", "Month", "Quarter" or "Year".
 std::string burn_period_title(BurnPeriod period);
 
-enum class BurnGroupKind { depth, total, leaf };
+enum class BurnGroupKind { depth, total, leaf, field };
 
-// How sources are gathered into series: one total series, one per source task, or one per
-// task at `depth` (a source above that depth stands for itself).
+// How sources are gathered into series: one total series, one per source task, one per task
+// at `depth` (a source above that depth stands for itself), or one per value of a field (a
+// source without one takes its nearest ancestor's; none at all is BURN_NO_VALUE).
 struct BurnGroupBy {
     BurnGroupKind kind = BurnGroupKind::depth;
     std::int64_t depth = 0;  // for BurnGroupKind::depth only
+    std::string field{};     // for BurnGroupKind::field only
 
     friend bool operator==(const BurnGroupBy&, const BurnGroupBy&) = default;
 };
 
-// "total", "leaf" or the depth in decimal.
+// "total", "leaf", "field:NAME" or the depth in decimal.
 std::string burn_group_text(const BurnGroupBy& group);
+// The series of sources that have no value in the grouping field.
+inline constexpr const char* BURN_NO_VALUE = "(none)";
 
 // A half-open span of days: from `start` up to the day before `end`.
 struct BurnSpan {
@@ -49,6 +53,7 @@ struct BurnSpan {
 
 // One task of a source's lineage.
 struct BurnAncestor {
+    const Task* task = nullptr;
     int depth = 0;
     std::string name{};
     std::string number{};
@@ -174,7 +179,8 @@ struct BurnMatrix {
 // with "burn period must be one of day, week, month, quarter, or year".
 BurnPeriod _normalize_burn_period(const Json& period);
 
-// An integer depth (negative ones fail with "burn group depth must be >= 0"), or a text form:
+// An integer depth (negative ones fail with "burn group depth must be >= 0"), "field:NAME"
+// (any letter case before the colon; the name as written), or a text form:
 // "" and "0" for depth 0, "total"/"sum", "leaf"/"leaves"/"all", or digits for a depth; anything
 // else fails with "burn group must be 'total', 'leaf', or a non-negative integer depth".
 BurnGroupBy _normalize_burn_group_by(const Json& group);
@@ -200,7 +206,8 @@ std::vector<BurnSource> _collect_burn_sources(const std::vector<Task>& tasks,
                                               const Schedule& schedule, const ResolvedStyle& style,
                                               const std::string& field);
 
-BurnSeriesInfo _burn_series_for_source(const BurnSource& source, const BurnGroupBy& group);
+BurnSeriesInfo _burn_series_for_source(const BurnSource& source, const BurnGroupBy& group,
+                                       const Schedule* schedule = nullptr);
 
 // Cells bigger than this fail the build instead of exhausting memory.
 inline constexpr std::int64_t MAX_BURN_CELLS = 10'000'000;

@@ -479,6 +479,8 @@ TEST(BurnGroups, IntegersAndTexts) {
         {"\u0663", {BurnGroupKind::depth, 3}},  // an Arabic-Indic three
         {"99999999999999999999999", {BurnGroupKind::depth, INT64_MAX}},
         {18446744073709551615u, {BurnGroupKind::depth, INT64_MAX}},
+        {"field:owner", {BurnGroupKind::field, 0, "owner"}},
+        {" Field: Cost Centre ", {BurnGroupKind::field, 0, "Cost Centre"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.group.dump());
@@ -492,6 +494,28 @@ TEST(BurnGroups, IntegersAndTexts) {
         expect_error([&] { _normalize_burn_group_by(bad); }, general);
     }
     expect_error([] { _normalize_burn_group_by(-1); }, "burn group depth must be >= 0");
+    expect_error([] { _normalize_burn_group_by("field: "); },
+                 "burn group field: needs a field name, as in field:owner");
+}
+
+// One series per value of a field, in the order first met: a source without a value takes its
+// nearest ancestor's, and one without any goes to "(none)"; colours as color_by gives them.
+TEST(BurnMatrix, GroupedByAField) {
+    ChartConfig config = plan(R"({"tasks": [{"name": "P", "owner": "Ann", "children": [
+        {"name": "A", "start": "2024-01-01", "end": "2024-01-11", "cost": 10},
+        {"name": "B", "start": "2024-01-01", "end": "2024-01-11", "cost": 20, "owner": "Bo"}]},
+        {"name": "C", "start": "2024-02-01", "end": "2024-02-11", "cost": 5},
+        {"name": "D", "start": "2024-02-01", "end": "2024-02-11", "cost": 1, "owner": "Ann"}]})");
+    BurnMatrix m = _build_burn_matrix(config, "cost", "month", "field:owner");
+    ASSERT_EQ(m.series.size(), 3u);
+    EXPECT_EQ(m.series[0].name, "Ann");
+    EXPECT_EQ(m.series[1].name, "Bo");
+    EXPECT_EQ(m.series[2].name, BURN_NO_VALUE);
+    EXPECT_EQ(m.series[0].color, DEFAULT_PALETTE[0]);
+    EXPECT_EQ(m.series[2].color, DEFAULT_PALETTE[2]);
+    EXPECT_EQ(amounts(m.series[0].values), (Texts{"10", "1.0"}));
+    EXPECT_EQ(amounts(m.series[1].values), (Texts{"20", "0"}));
+    EXPECT_EQ(amounts(m.series[2].values), (Texts{"0", "5.0"}));
 }
 
 TEST(BurnMatrix, FailuresInTheirOrder) {
