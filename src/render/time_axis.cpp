@@ -130,7 +130,9 @@ TickUnits choose_tick_units(const DateRange& padded_range, const ResolvedStyle& 
         units.minor = _tick_locator_fmt(style.minor_tick_unit);
     if (major_auto) {
         double font_size = style.font_size.get();
-        std::optional<TickUnit> coarsest_of_three;  // the fewest labels that still say enough
+        // The fewest labels that still say enough: three months over a ten-week plan say
+        // less than its ten Mondays.
+        std::optional<TickUnit> coarsest_enough;
         std::optional<TickUnit> most_labels;
         long most = -1;
         for (TickUnit unit : TICK_UNITS) {
@@ -150,14 +152,14 @@ TickUnits choose_tick_units(const DateRange& padded_range, const ResolvedStyle& 
             // Labels inside the range: the first tick lies before it unless on its start.
             long shown = tick_count(drawn.first, drawn.last, unit) -
                          (period_start(drawn.first, unit) < drawn.first ? 1 : 0);
-            if (shown >= 3)
-                coarsest_of_three = unit;
+            if (shown >= AUTO_TICK_LEAST_LABELS)
+                coarsest_enough = unit;
             if (shown > most) {
                 most = shown;
                 most_labels = unit;
             }
         }
-        units.major = coarsest_of_three ? *coarsest_of_three : most_labels.value_or(TickUnit::year);
+        units.major = coarsest_enough ? *coarsest_enough : most_labels.value_or(TickUnit::year);
     }
     if (minor_auto)
         units.minor = finer_unit(units.major);

@@ -89,9 +89,11 @@ struct TimeScale {
 std::optional<TickUnit> finer_unit(TickUnit unit);
 // Settings "auto" resolved. Of the major units whose widest labels (at the style's font size,
 // TICK_LABEL_GAP_IN apart) fit `bar_width_in` over the padded range as snapped for that unit,
-// the coarsest showing at least three labels; failing that the one showing the most; years
+// the coarsest showing at least AUTO_TICK_LEAST_LABELS labels; failing that the one showing the
+// most; years
 // when none fits. An "auto" minor is one unit finer than the major (none under days). An
 // absent minor_tick follows an "auto" major_tick; beside any other major it stays "quarter".
+inline constexpr long AUTO_TICK_LEAST_LABELS = 4;
 TickUnits choose_tick_units(const DateRange& padded, const ResolvedStyle& style,
                             double bar_width_in);
 // Padding, tick units and snapping of a chart's date range; unknown tick settings fail here,

@@ -445,9 +445,12 @@ TEST(AutoTicks, UnitByPaddedSpanAndPaneWidth) {
         {"5 days", "2025-03-03", "2025-03-08", 14, U::day, std::nullopt},
         {"10 days", "2025-03-03", "2025-03-13", 14, U::day, std::nullopt},
         {"10 days, narrow: days collide", "2025-03-03", "2025-03-13", 5, U::week, U::day},
-        {"2 weeks: three Mondays", "2025-03-03", "2025-03-17", 14, U::week, U::day},
+        {"2 weeks: three Mondays say too little, days fit", "2025-03-03", "2025-03-17", 14, U::day,
+         std::nullopt},
         {"5 weeks", "2025-03-03", "2025-04-07", 14, U::week, U::day},
         {"5 weeks, narrow: weeks collide", "2025-03-03", "2025-04-07", 4, U::month, U::week},
+        {"10 weeks: Mondays say more than three months", "2025-03-03", "2025-05-12", 14, U::week,
+         U::day},
         {"3 months", "2025-03-03", "2025-06-02", 14, U::month, U::week},
         {"1 year", "2025-01-06", "2025-12-19", 14, U::quarter, U::month},
         {"1 year, narrow: quarters collide", "2025-01-06", "2025-12-19", 2.5, U::year, U::quarter},
@@ -523,9 +526,9 @@ TEST(AutoTicks, MinorAndSnappingFollowTheChosenOrGivenUnits) {
          "2025-03-04", "2025-04-09"},
         {"auto both", R"("major_tick": "auto", "minor_tick": "Auto")", U::week, U::day,
          "2025-03-04", "2025-04-09"},
-        // Snapped to months, three month starts show: Mar, Apr and May.
+        // Snapped to months, three month starts show (Mar, Apr and May): too few, so weeks.
         {"auto major, given minor snaps as given", R"("major_tick": "auto", "minor_tick": "month")",
-         U::month, U::month, "2025-03-01", "2025-05-01"},
+         U::week, U::month, "2025-03-01", "2025-05-01"},
         {"given major, auto minor one finer", R"("major_tick": "month", "minor_tick": "auto")",
          U::month, U::week, "2025-03-03", "2025-04-14"},
         {"no major, auto minor: years would show one label, so both are automatic",
@@ -577,11 +580,11 @@ TEST(AutoTicks, DefaultTicksShowDatesOnShortPlans) {
     const std::vector<Case> cases = {
         {"two weeks", {date(2025, 4, 7), date(2025, 4, 21)}, U::week, U::day, true},
         {"four months", {date(2025, 2, 3), date(2025, 6, 2)}, U::month, U::week, true},
-        // Only 2026 starts inside the range: one label.
+        // Only 2026 starts inside the range: one label; three quarters say too little.
         {"five months across a new year",
          {date(2025, 10, 1), date(2026, 3, 1)},
-         U::quarter,
          U::month,
+         U::week,
          true},
         // Snapped to quarters, 2026 and 2027 start inside the range.
         {"eighteen months", {date(2025, 6, 2), date(2026, 12, 1)}, U::year, U::quarter, false},
