@@ -47,8 +47,9 @@ struct BurnOptions {
     int dpi = DEFAULT_DPI;
     std::string field = DEFAULT_BURN_FIELD;    // the numeric task field spread over the periods
     std::string period = DEFAULT_BURN_PERIOD;  // day, week, month, quarter or year
-    Json group_by = 0;                         // "total", "leaf" or a depth (integer or digit text)
-    Json display_factor = 1;                   // number or numeric text; scales shown values only
+    Json group_by = 0;        // "total", "leaf", "field:NAME" or a depth (integer or digit text)
+    Json display_factor = 1;  // number or numeric text; scales shown values only
+    bool cumulative = false;  // burn charts: a running-total line over the bars
 };
 
 // Reads the UTF-8 JSON description at `path`: the plan as written, not yet scheduled.

@@ -275,6 +275,10 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
         err << "error: --critical-path is only supported for Gantt chart output\n";
         return status(ExitStatus::failure);
     }
+    if (s.burn_cumulative && !s.burn) {
+        err << "error: --burn-cumulative is only supported for burn chart output (--burn)\n";
+        return status(ExitStatus::failure);
+    }
 
     Mode mode = s.burn_table         ? Mode::burn_table
                 : s.burn             ? Mode::burn_chart
@@ -313,7 +317,8 @@ int main(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
                          .field = s.burn_field,
                          .period = s.burn_period,
                          .group_by = s.burn_group,
-                         .display_factor = s.burn_display_factor};
+                         .display_factor = s.burn_display_factor,
+                         .cumulative = s.burn_cumulative};
         const ScheduledPlan& plan = **config;
         switch (mode) {
             case Mode::burn_table:

@@ -101,6 +101,9 @@ const std::vector<OptionSpec>& options() {
                  "(default: 1)",
          .text = &Settings::burn_display_factor,
          .default_value = "1"},
+        {.flags = "--burn-cumulative",
+         .help = "Draw a running-total line over the bars of a burn chart (--burn only)",
+         .flag = &Settings::burn_cumulative},
         {.flags = "--date-line",
          .metavar = "DATE_LINE",
          .help = "Optional single vertical line date for chart output, using the input "

@@ -27,6 +27,7 @@ struct Settings {
     std::string date_line;
     std::string date_line_color;
     bool critical_path = false;
+    bool burn_cumulative = false;
     bool milestones_only = false;
     bool no_milestones = false;
     bool check = false;

@@ -104,7 +104,7 @@ std::string burn_chart_title(const BurnMatrix& matrix) {
 
 plot::Figure build_burn_chart_figure(
     const BurnMatrix& matrix,
-    const std::function<void(double width_in, double height_in)>& check_page) {
+    const std::function<void(double width_in, double height_in)>& check_page, bool cumulative) {
     const ResolvedStyle style(matrix.style);
     const auto n = matrix.periods.size();
     const auto s = matrix.series.size();
@@ -117,7 +117,7 @@ plot::Figure build_burn_chart_figure(
         check_page(width, height);
 
     plot::Figure figure{.width = width, .height = height, .background = background};
-    bool legend = s > 1;
+    bool legend = s > 1 || cumulative;
     plot::Pane& pane = figure.add_pane(plot::pane_by_edges(0.1, legend ? 0.8 : 0.96, 0.22, 0.88));
     pane.background = background;
 
@@ -143,6 +143,42 @@ plot::Figure build_burn_chart_figure(
         pane.add(bar);
     plot::autoscale_bars(pane);  // the bucket range
     set_value_range(pane, bars);
+    // The running total has an axis of its own on the right: on the bars' axis it would
+    // flatten them.
+    std::vector<double> total_so_far(n, 0.0);
+    if (cumulative) {
+        double sum = 0;
+        std::vector<plot::Bar> reach;
+        for (std::size_t b = 0; b < n; ++b) {
+            total_so_far[b] = sum += running[b];
+            reach.push_back(plot::Bar{.bottom = 0, .height = total_so_far[b]});
+        }
+        plot::Pane& line_pane = figure.add_pane(plot::Pane{.left = pane.left,
+                                                           .bottom = pane.bottom,
+                                                           .width = pane.width,
+                                                           .height = pane.height,
+                                                           .x_left = pane.x_left,
+                                                           .x_right = pane.x_right,
+                                                           .background = "none"});
+        set_value_range(line_pane, reach);
+        for (std::size_t b = 0; b + 1 < n; ++b) {
+            line_pane.add(plot::Segment{.x0 = static_cast<double>(b),
+                                        .y0 = total_so_far[b],
+                                        .x1 = static_cast<double>(b + 1),
+                                        .y1 = total_so_far[b + 1],
+                                        .color = CUMULATIVE_COLOR,
+                                        .width = 2.0,
+                                        .z = 3});
+        }
+        for (std::size_t b = 0; b < n; ++b) {
+            line_pane.add(plot::Marker{.x = static_cast<double>(b),
+                                       .y = total_so_far[b],
+                                       .code = "o",
+                                       .size = 5,
+                                       .face = CUMULATIVE_COLOR,
+                                       .z = 3.1});
+        }
+    }
 
     plot::Axis& x_axis = pane.x_axis;
     for (std::size_t b = 0; b < n; ++b) {
@@ -167,6 +203,34 @@ plot::Figure build_burn_chart_figure(
     y_axis.label_fn = [display](double position) { return tick_label(position, display); };
     y_axis.title = burn_axis_title(matrix);
     y_axis.title_size = font_size;
+    double legend_x = 1.01;
+    if (cumulative) {
+        plot::Pane& line_pane = figure.panes.back();
+        plot::Axis& right = line_pane.y_axis;
+        if (line_pane.y_top > 0 && line_pane.y_top < step)
+            line_pane.y_top = step;
+        right.major = plot::nice_ticks(line_pane.y_bottom, line_pane.y_top, 9, finest);
+        right.label_fn = y_axis.label_fn;
+        right.tick_side = plot::Side::right;
+        right.label_side = plot::Side::right;
+        right.title = std::string(CUMULATIVE_LABEL) + " " +
+                      support::to_lower(_default_table_title(matrix.field));
+        right.title_size = font_size;
+        line_pane.spines = plot::Spines{.left = {.visible = false},
+                                        .right = {.visible = false},
+                                        .bottom = {.visible = false},
+                                        .top = {.visible = false}};
+        // The legend stands beyond the right axis: its widest label, the title line and pads.
+        double widest = 0;
+        for (double position : right.major)
+            widest = std::max(widest, _measure_text_width_in(right.label_fn(position),
+                                                             FontSetting{right.label_size, false}));
+        double beyond_in =
+            widest +
+            (right.major_style.length + right.major_style.pad + 4) / plot::POINTS_PER_INCH +
+            font_size * 1.4 / plot::POINTS_PER_INCH;
+        legend_x += beyond_in / (pane.width * width);
+    }
     std::string grid_color = style.grid_color;
     for (double y : y_axis.major) {
         pane.add(plot::HLine{.y = y, .color = grid_color, .width = 1.0, .z = GRID_Z, .alpha = 0.8});
@@ -183,13 +247,17 @@ plot::Figure build_burn_chart_figure(
     pane.title_bold = true;
 
     if (legend) {
-        plot::Legend entries{.x = 1.01, .y = 1.0, .coords = plot::Coords::pane, .size = small_size};
+        plot::Legend entries{
+            .x = legend_x, .y = 1.0, .coords = plot::Coords::pane, .size = small_size};
         for (const BurnSeries& series : matrix.series) {
             entries.entries.push_back(plot::LegendEntry{.label = _burn_series_label(series, style),
                                                         .face = series.color,
                                                         .edge = "white",
                                                         .edge_width = edge_width});
         }
+        if (cumulative)
+            entries.entries.push_back(
+                plot::LegendEntry{.label = CUMULATIVE_LABEL, .face = CUMULATIVE_COLOR});
         pane.legend = std::move(entries);
     }
     return figure;
@@ -211,7 +279,8 @@ void render_burn_chart(const ChartConfig& config, const Schedule& schedule,
     plot::save(
         render::build_burn_chart_figure(
             matrix,
-            [&](double w, double h) { plot::check_page_size(w, h, output_path, options.dpi); }),
+            [&](double w, double h) { plot::check_page_size(w, h, output_path, options.dpi); },
+            options.cumulative),
         output_path, options.dpi);
 }
 

@@ -22,9 +22,14 @@ std::string burn_chart_title(const BurnMatrix& matrix);
 
 // The chart as a scene, without writing anything. `check_page`, when given, sees the figure's
 // width and height in inches before any bar is made: it may throw to stop a page that could
-// never be saved (a daily chart over centuries).
+// never be saved (a daily chart over centuries). With `cumulative`, a line through each
+// period's running total (at the bar's centre) stands over the bars, on the same value axis,
+// with a legend entry CUMULATIVE_LABEL.
 plot::Figure build_burn_chart_figure(
     const BurnMatrix& matrix,
-    const std::function<void(double width_in, double height_in)>& check_page = {});
+    const std::function<void(double width_in, double height_in)>& check_page = {},
+    bool cumulative = false);
+inline constexpr const char* CUMULATIVE_LABEL = "Cumulative";
+inline constexpr const char* CUMULATIVE_COLOR = "#333333";
 
 }  // namespace quorvane::render

@@ -452,6 +452,16 @@ TEST_F(Cli, CriticalPathOnlyWithGanttCharts) {
     EXPECT_EQ(r.out, "Chart saved to " + out_path() + "\n");
 }
 
+TEST_F(Cli, CumulativeLineOnlyWithBurnCharts) {
+    const std::string burn_only =
+        "error: --burn-cumulative is only supported for burn chart output (--burn)";
+    expect_failure(run({PLAN, out_path(), "--burn-cumulative"}), burn_only);
+    expect_failure(run({PLAN, out_path("t.csv"), "--burn-cumulative", "--burn-table"}), burn_only);
+    Result r = run({PLAN, out_path(), "--burn-cumulative", "--burn"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Burn chart saved to " + out_path() + "\n");
+}
+
 // --- option combinations and modes ---
 
 TEST_F(Cli, OptionCombinationsFailInOrder) {

@@ -74,9 +74,9 @@ TEST(Options, UsageLinesWrapUnderTheFirstItem) {
               "                [-t | --burn | --burn-table] [--burn-field BURN_FIELD]\n"
               "                [--burn-period BURN_PERIOD] [--burn-group BURN_GROUP]\n"
               "                [--burn-display-factor BURN_DISPLAY_FACTOR]\n"
-              "                [--date-line DATE_LINE] [--date-line-color DATE_LINE_COLOR]\n"
-              "                [--critical-path] [--milestones-only | --no-milestones]\n"
-              "                [--check] [--strict]\n"
+              "                [--burn-cumulative] [--date-line DATE_LINE]\n"
+              "                [--date-line-color DATE_LINE_COLOR] [--critical-path]\n"
+              "                [--milestones-only | --no-milestones] [--check] [--strict]\n"
               "                input output\n");
     EXPECT_EQ(quorvane::cli::help_text().rfind(quorvane::cli::usage_text() +
                                                    "       quorvane --check [--strict] "

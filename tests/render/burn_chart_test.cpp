@@ -43,6 +43,38 @@ plot::Figure chart(const std::string& plan_json, const Json& period = "month",
         _build_burn_matrix(plan(plan_json), field, period, group, factor));
 }
 
+// The running total: a line through each period's total at the bar's centre, on an axis of
+// its own at the right, and a legend entry beyond that axis.
+TEST(BurnChart, CumulativeLineOnItsOwnAxis) {
+    BurnMatrix matrix = _build_burn_matrix(
+        plan(R"({"tasks": [{"name": "A", "cost": 10, "start": "2024-01-01", "end": "2024-01-11"},
+                           {"name": "B", "cost": 30, "start": "2024-03-01", "end": "2024-03-11"}]})"),
+        "cost", "month", "total");
+    plot::Figure plain = build_burn_chart_figure(matrix);
+    plot::Figure figure = build_burn_chart_figure(matrix, {}, true);
+    ASSERT_EQ(plain.panes.size(), 1u);
+    ASSERT_EQ(figure.panes.size(), 2u);
+    const plot::Pane& bars = figure.panes[0];
+    const plot::Pane& line = figure.panes[1];
+    EXPECT_EQ(line.left, bars.left);
+    EXPECT_EQ(line.width, bars.width);
+    EXPECT_EQ(line.x_left, bars.x_left);
+    EXPECT_EQ(line.x_right, bars.x_right);
+    std::vector<std::pair<double, double>> points;
+    for (const plot::Marker& m : artists_of<plot::Marker>(line))
+        points.emplace_back(m.x, m.y);
+    EXPECT_EQ(points, (std::vector<std::pair<double, double>>{{0, 10}, {1, 10}, {2, 40}}));
+    EXPECT_EQ(artists_of<plot::Segment>(line).size(), 2u);
+    EXPECT_EQ(line.y_axis.tick_side, plot::Side::right);
+    EXPECT_EQ(line.y_axis.title, "Cumulative cost");
+    EXPECT_GE(line.y_top, 40);
+    // The bars keep their own scale: the tallest month, not the total.
+    EXPECT_EQ(bars.y_top, plain.panes[0].y_top);
+    ASSERT_TRUE(bars.legend);
+    EXPECT_EQ(bars.legend->entries.back().label, CUMULATIVE_LABEL);
+    EXPECT_GT(bars.legend->x, 1.05);
+}
+
 TEST(BurnChart, FigureSize) {
     struct Case {
         std::string what;
