@@ -139,11 +139,13 @@ std::optional<std::string_view> near_key(std::string_view key,
     return best;
 }
 
+// " (did you mean "x"?)" for a suggestion; empty for none.
+std::string did_you_mean(const std::optional<std::string_view>& suggestion) {
+    return suggestion ? " (did you mean " + json_text(*suggestion) + "?)" : "";
+}
+
 std::string unknown_key(std::string_view key, std::optional<std::string_view> suggestion) {
-    std::string what = "unknown key " + json_text(key);
-    if (suggestion)
-        what += " (did you mean " + json_text(*suggestion) + "?)";
-    return what;
+    return "unknown key " + json_text(key) + did_you_mean(suggestion);
 }
 
 // One task with where it stands in the description.
@@ -313,33 +315,31 @@ class Checker {
         return text_ids_;
     }
 
-    // The names of the tasks' own fields, each once, in the order first met.
-    std::vector<std::string> field_names() const {
-        std::vector<std::string> names;
-        std::unordered_set<std::string> seen;
-        for (const Site& site : sites_) {
-            for (const auto& item : site.task->fields.items()) {
-                if (seen.insert(item.key()).second)
-                    names.push_back(item.key());
+    // The names of the tasks' own fields, each once, in the order first met; gathered once.
+    const std::vector<std::string>& field_names() {
+        if (!field_names_) {
+            field_names_.emplace();
+            std::unordered_set<std::string> seen;
+            for (const Site& site : sites_) {
+                for (const auto& item : site.task->fields.items()) {
+                    if (seen.insert(item.key()).second)
+                        field_names_->push_back(item.key());
+                }
             }
         }
-        return names;
+        return *field_names_;
     }
 
-    // " (did you mean "x"?)" for the name `text` most likely misspells; empty for none.
-    static std::string did_you_mean(const std::string& text,
-                                    const std::vector<std::string>& names) {
-        auto near = near_id(text, names);
-        return near ? " (did you mean " + json_text(*near) + "?)" : "";
+    // The field name `text` most likely misspells, as " (did you mean ...)".
+    std::string field_suggestion(const std::string& text) {
+        return did_you_mean(near_id(text, field_names()));
     }
 
     // "names no task", with the id it most likely misspells.
     std::string names_no_task(const TaskId& id) {
         std::string what = id_text(id) + " names no task";
-        if (id.is_text()) {
-            if (auto near = near_id(std::string(id.text()), text_ids()))
-                what += " (did you mean " + json_text(*near) + "?)";
-        }
+        if (id.is_text())
+            what += did_you_mean(near_id(std::string(id.text()), text_ids()));
         return what;
     }
 
@@ -751,7 +751,7 @@ class Checker {
         if (style.color_by.ok() && !style.color_by.get().empty() &&
             !anyone_has(style.color_by.get())) {
             add("style.color_by", render::unmatched_color_by_message(style.color_by.get()) +
-                                      did_you_mean(style.color_by.get(), field_names()));
+                                      field_suggestion(style.color_by.get()));
         }
         if (style.bar_labels.ok()) {
             const std::vector<std::string>& fields = style.bar_labels.get();
@@ -759,7 +759,7 @@ class Checker {
                 if (!anyone_has(fields[i])) {
                     add("style.bar_labels[" + std::to_string(i) + "]",
                         render::unmatched_bar_label_message(fields[i]) +
-                            did_you_mean(fields[i], field_names()));
+                            field_suggestion(fields[i]));
                 }
             }
         }
@@ -947,8 +947,8 @@ class Checker {
         if (sources.empty()) {
             if (!given)
                 return;
-            std::string what = "no task holds an amount in it: burn outputs fail" +
-                               did_you_mean(field, field_names());
+            std::string what =
+                "no task holds an amount in it: burn outputs fail" + field_suggestion(field);
             add(where, what);
             return;
         }
@@ -1213,6 +1213,7 @@ class Checker {
     schedule::WorkCalendar calendar_;
     mutable std::unordered_map<std::string, std::size_t> site_by_where_;
     std::vector<std::string> text_ids_;
+    std::optional<std::vector<std::string>> field_names_;
     std::vector<std::pair<std::string, std::string>> sum_uses_;  // summed fields, by whom
     std::vector<Site> sites_;
     std::unordered_map<const Task*, std::size_t> index_;
@@ -1354,8 +1355,7 @@ std::vector<Finding> failed_read_findings(const Error& failure, const Json& data
     std::vector<Finding> findings = reading_problems(data, base_folder);
     // The failure leads, unless it is one of those.
     if (auto placed = reading_finding(failure)) {
-        if (auto near = misspelt_id(failure, data))
-            placed->what += " (did you mean " + json_text(*near) + "?)";
+        placed->what += did_you_mean(misspelt_id(failure, data));
         auto path = [](const std::string& where) { return where.substr(0, where.find(' ')); };
         bool listed = std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
             return path(f.where) == path(placed->where) && f.what == placed->what;

@@ -183,7 +183,9 @@ plot::Figure build_chart_figure(const ChartConfig& config, const Schedule& sched
     LinkLook look = link_look(
         style, options.critical_path,
         (bar_pane.x_right - bar_pane.x_left) / (layout.bar_width_in * plot::POINTS_PER_INCH));
-    draw_progress(bar_pane, rows, style, schedule::calendar_of(config));
+    // The calendar the schedule was worked out on; none: every day works.
+    static const schedule::WorkCalendar every_day;
+    draw_progress(bar_pane, rows, style, schedule.calendar ? *schedule.calendar : every_day);
     // What stands at the end of each bar, for the labels to keep clear of.
     std::vector<double> ends(rows.size(), -std::numeric_limits<double>::infinity());
     draw_critical_path(bar_pane, rows, style, look, &ends);
