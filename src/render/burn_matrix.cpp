@@ -244,8 +244,8 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const Schedule& schedul
     matrix.period = _normalize_burn_period(period_raw);
     matrix.group_by = _normalize_burn_group_by(group_raw);
     matrix.display_factor = _coerce_display_factor(display_factor);
-    std::vector<BurnSource> sources =
-        _collect_burn_sources(config.tasks, schedule, ResolvedStyle(config.style), field);
+    const ResolvedStyle style(config.style);
+    std::vector<BurnSource> sources = _collect_burn_sources(config.tasks, schedule, style, field);
     if (sources.empty()) {
         throw Error("No numeric " + support::in_quotes(field) +
                     " values available for burn output");
@@ -292,8 +292,7 @@ BurnMatrix _build_burn_matrix(const ChartConfig& config, const Schedule& schedul
     }
     if (matrix.group_by.kind == BurnGroupKind::field) {
         // A colour per value, as color_by gives them.
-        std::vector<std::string> palette =
-            color_by_palette(ResolvedStyle(config.style), infos.size());
+        std::vector<std::string> palette = color_by_palette(style, infos.size());
         for (std::size_t k = 0; k < infos.size(); ++k)
             infos[k].color = palette[k % palette.size()];
     }
