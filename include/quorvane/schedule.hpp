@@ -27,6 +27,9 @@ struct TaskAnalysis {
     std::optional<long> total_float{};
     std::optional<long> free_float{};
     bool critical = false;
+    // The late dates would fall before 0001-01-01 (a deadline or a link reaching back past
+    // it): the task has none, and no floats; every other task keeps its own.
+    bool late_before_first_day = false;
 };
 
 // How far a task has come, settled once dates and working days are known.

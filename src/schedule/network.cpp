@@ -312,7 +312,20 @@ void lower_to(std::optional<Date>& bound, const Date& d) {
 
 struct Early {
     std::vector<std::optional<Date>> start, finish;
+    // Placed by the links an ancestor passed down to it.
+    std::vector<char> passed;
 };
+
+// The earliest start from which `duration` reaches `end` or later: `end` less the duration,
+// moved on where a month's or year's clamping to its last day would end the task too early.
+Date start_to_reach(const Date& end, const Duration& duration, const WorkCalendar& calendar) {
+    Date start = unshift(end, duration, calendar);
+    if (duration.unit == DurationUnit::months || duration.unit == DurationUnit::years) {
+        while (shift(start, duration, calendar) < end)
+            start = support::add_days(start, 1);
+    }
+    return start;
+}
 
 // A task's effective dates from its own and its children's, children already settled.
 void settle(const Network& net, std::uint32_t x, Early& early) {
@@ -413,7 +426,7 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                         raise_to(start, *end);
                     } else if (end && has_duration) {
                         read_duration();
-                        raise_to(start, unshift(*end, *duration, calendar));
+                        raise_to(start, start_to_reach(*end, *duration, calendar));
                     }
                     if (start) {
                         read_duration();
@@ -423,6 +436,7 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                             duration != nullptr && duration->unit != DurationUnit::workdays;
                         net.state.place(
                             x, task.milestone || elapsed ? *start : calendar.next_workday(*start));
+                        early.passed[x] = inherits;
                     }
                 } else if (has_legacy && legacy[x]) {
                     read_duration();
@@ -430,12 +444,13 @@ void forward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                 }
             }
             settle(net, x, early);
-        } catch (Error& e) {
+        } catch (const Error& e) {
             // A date past the calendar's years: the links (or not_before) of this task.
-            e.at(net.state.path_of(x), net.task(x).name,
-                 net.in_first[x + 1] > net.in_first[x] && has_after(net.task(x)) ? "after"
-                                                                                 : "not_before");
-            throw;
+            net.state.fail_beyond(x,
+                                  net.in_first[x + 1] > net.in_first[x] && has_after(net.task(x))
+                                      ? "after"
+                                      : "not_before",
+                                  e);
         }
     }
 }
@@ -453,9 +468,36 @@ Duration length_of(const Task& task, const ScheduledTask& dates, const Date& sta
     return Duration{DurationUnit::days, support::day_number(finish) - support::day_number(start)};
 }
 
-// Returns false when a late date would leave the calendar's years (a given start far before
-// what its links allow): the plan then has no analysis.
-bool backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
+// A late date worked out, or known to fall before the calendar's first day (`gone`).
+struct Late {
+    std::optional<Date> date{};
+    bool gone = false;
+
+    void lower(const Late& other) {
+        gone = gone || other.gone;
+        if (other.date)
+            lower_to(date, *other.date);
+    }
+};
+
+// The least dates of the descendants a parent passed its links to.
+struct Passed {
+    std::optional<Date> early_start{}, early_finish{};
+    Late late_start{}, late_finish{};
+
+    void fold(const Passed& other) {
+        if (other.early_start)
+            lower_to(early_start, *other.early_start);
+        if (other.early_finish)
+            lower_to(early_finish, *other.early_finish);
+        late_start.lower(other.late_start);
+        late_finish.lower(other.late_finish);
+    }
+};
+
+// Late dates that would fall before the calendar's first day leave that task, and those
+// bounded through it, without late dates or floats; every other task keeps its analysis.
+void backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                    const WorkCalendar& calendar, const Early& early) {
     // A date moved by a duration, forwards or backwards; nothing past the calendar's edge.
     auto ahead = [&](const Date& d, const Duration& by) { return step(d, by, calendar); };
@@ -470,98 +512,95 @@ bool backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
             raise_to(project_finish, *early.finish[x]);
     }
     if (!project_finish)
-        return true;
-    std::vector<std::optional<Date>> finish_bound(n), start_bound(n), late_start(n), late_finish(n);
+        return;
+    // Bounds on each task's late finish and late start, and its late dates.
+    std::vector<Late> finish_bound(n), start_bound(n), late_start(n), late_finish(n);
+    // Over the descendants a parent passed its links to: the least of their dates, which a
+    // link into the parent reads as if it were drawn to each of them.
+    std::vector<Passed> passed(n);
+    auto dated_by_children = [&](std::uint32_t x) {
+        return !net.task(x).milestone && !net.dates(x).start && passed[x].early_start.has_value();
+    };
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         std::uint32_t v = *it;
         std::uint32_t x = v / 2;
         const Task& task = net.task(x);
         const ScheduledTask& dates = net.dates(x);
         if (v % 2 == 1) {
-            std::optional<Date> fb = project_finish;
-            std::optional<Date> sb;
+            Late fb{project_finish};
+            Late sb;
             if (task.deadline && *task.deadline < support::LAST_DATE)
-                lower_to(fb, support::add_days(*task.deadline, 1));
+                fb.lower({support::add_days(*task.deadline, 1)});
             if (std::uint32_t p = net.state.parent[x]; p != NONE) {
-                if (finish_bound[p])
-                    lower_to(fb, *finish_bound[p]);
-                if (start_bound[p])
-                    lower_to(sb, *start_bound[p]);
+                // A parent's finish bounds every descendant; its start only those that start
+                // it.
+                fb.lower(finish_bound[p]);
+                if (early.start[x] && early.start[x] == early.start[p])
+                    sb.lower(start_bound[p]);
             }
             for (std::uint32_t k = net.out_first[x]; k < net.out_first[x + 1]; ++k) {
                 const Edge& e = net.edges[net.out_list[k]];
-                const auto& s_start = late_start[e.succ];
-                const auto& s_finish = late_finish[e.succ];
-                switch (e.type) {
-                    case LinkType::finish_start:
-                        if (s_start) {
-                            auto d = back(*s_start, e.lag);
-                            if (!d)
-                                return false;
-                            lower_to(fb, *d);
-                        }
-                        break;
-                    case LinkType::finish_finish:
-                        if (s_finish) {
-                            auto d = back(*s_finish, e.lag);
-                            if (!d)
-                                return false;
-                            lower_to(fb, *d);
-                        }
-                        break;
-                    case LinkType::start_start:
-                        if (s_start) {
-                            auto d = back(*s_start, e.lag);
-                            if (!d)
-                                return false;
-                            lower_to(sb, *d);
-                        }
-                        break;
-                    case LinkType::start_finish:
-                        if (s_finish) {
-                            auto d = back(*s_finish, e.lag);
-                            if (!d)
-                                return false;
-                            lower_to(sb, *d);
-                        }
-                        break;
+                const bool by_children = dated_by_children(e.succ);
+                const bool from_start =
+                    e.type == LinkType::finish_start || e.type == LinkType::start_start;
+                const Late& read =
+                    by_children
+                        ? (from_start ? passed[e.succ].late_start : passed[e.succ].late_finish)
+                        : (from_start ? late_start[e.succ] : late_finish[e.succ]);
+                Late& bound =
+                    e.type == LinkType::finish_start || e.type == LinkType::finish_finish ? fb : sb;
+                if (read.gone || !read.date) {
+                    bound.gone = bound.gone || read.gone;
+                    continue;
                 }
+                auto d = back(*read.date, e.lag);
+                bound.lower(d ? Late{d} : Late{{}, true});
             }
             finish_bound[x] = fb;
             start_bound[x] = sb;
             continue;
         }
+        net.for_children(x, [&](std::uint32_t c) {
+            if (early.passed[c] && early.start[c] && early.finish[c])
+                passed[x].fold({early.start[c], early.finish[c], late_start[c], late_finish[c]});
+            passed[x].fold(passed[c]);
+        });
         if (!early.start[x] || !early.finish[x])
             continue;
         Duration length = length_of(task, dates, *early.start[x], *early.finish[x]);
-        bool end_from_children = !task.milestone && !dates.end;
-        bool start_from_children = !task.milestone && !dates.start;
-        std::optional<Date> lf;
-        std::optional<Date> ls;
-        if (end_from_children) {
+        Late lf;
+        Late ls;
+        if (!task.milestone && !dates.end) {
+            // The latest of the children's: gone only when none is left.
+            bool gone = false;
             net.for_children(x, [&](std::uint32_t c) {
-                if (late_finish[c])
-                    raise_to(lf, *late_finish[c]);
+                if (late_finish[c].date)
+                    raise_to(lf.date, *late_finish[c].date);
+                gone = gone || late_finish[c].gone;
             });
+            lf.gone = gone && !lf.date;
         } else {
             lf = finish_bound[x];
-            if (start_bound[x]) {
-                auto d = ahead(*start_bound[x], length);
-                if (!d)
-                    return false;
-                lower_to(lf, *d);
-            }
+            // A start bound past the calendar's last day bounds nothing; one before its first
+            // day leaves no late finish that can be known.
+            if (start_bound[x].gone)
+                lf.gone = true;
+            else if (start_bound[x].date)
+                if (auto d = ahead(*start_bound[x].date, length))
+                    lf.lower({d});
         }
-        if (start_from_children) {
-            net.for_children(x, [&](std::uint32_t c) {
-                if (late_start[c])
-                    lower_to(ls, *late_start[c]);
-            });
-        } else if (lf) {
-            ls = back(*lf, length);
-            if (!ls)
-                return false;
+        if (lf.gone)
+            lf.date.reset();
+        if (!task.milestone && !dates.start) {
+            net.for_children(x, [&](std::uint32_t c) { ls.lower(late_start[c]); });
+        } else if (lf.gone) {
+            ls.gone = true;
+        } else if (lf.date) {
+            ls.date = back(*lf.date, length);
+            ls.gone = !ls.date;
         }
+        if (ls.gone)
+            ls.date.reset();
         late_start[x] = ls;
         late_finish[x] = lf;
     }
@@ -570,13 +609,18 @@ bool backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
     for (std::uint32_t x = static_cast<std::uint32_t>(n); x-- > 0;) {
         const Task& task = net.task(x);
         ScheduledTask& dates = net.dates(x);
-        if (!early.start[x] || !early.finish[x] || !late_start[x] || !late_finish[x])
+        if (!early.start[x] || !early.finish[x])
             continue;
         TaskAnalysis& a = dates.analysis;
         a.early_start = early.start[x];
         a.early_finish = early.finish[x];
-        a.late_start = late_start[x];
-        a.late_finish = late_finish[x];
+        if (late_start[x].gone || late_finish[x].gone || !late_start[x].date ||
+            !late_finish[x].date) {
+            a.late_before_first_day = true;
+            continue;
+        }
+        a.late_start = late_start[x].date;
+        a.late_finish = late_finish[x].date;
         std::optional<long> least;
         if (!task.milestone && !dates.start && !dates.end) {
             net.for_children(x, [&](std::uint32_t c) {
@@ -585,13 +629,13 @@ bool backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
                     least = f;
             });
         }
-        long total =
-            least ? *least : workdays(calendar, every_day, *early.start[x], *late_start[x]);
+        long total = least ? *least : workdays(calendar, every_day, *early.start[x], *a.late_start);
         std::optional<long> free;
         for (std::uint32_t k = net.out_first[x]; k < net.out_first[x + 1]; ++k) {
             const Edge& e = net.edges[net.out_list[k]];
-            const auto& s_start = early.start[e.succ];
-            const auto& s_finish = early.finish[e.succ];
+            const bool by_children = dated_by_children(e.succ);
+            const auto& s_start = by_children ? passed[e.succ].early_start : early.start[e.succ];
+            const auto& s_finish = by_children ? passed[e.succ].early_finish : early.finish[e.succ];
             if (!s_start || !s_finish)
                 continue;
             bool from_finish =
@@ -599,7 +643,7 @@ bool backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
             bool to_start = e.type == LinkType::finish_start || e.type == LinkType::start_start;
             auto from = ahead(from_finish ? *early.finish[x] : *early.start[x], e.lag);
             if (!from)
-                return false;
+                continue;
             long gap = workdays(calendar, every_day, *from, to_start ? *s_start : *s_finish);
             net.dates(e.succ).links[e.link].slack = gap;
             free = free ? std::min(*free, gap) : gap;
@@ -610,7 +654,6 @@ bool backward_pass(const Network& net, const std::vector<std::uint32_t>& order,
         a.free_float = std::min(*free, total);
         a.critical = total <= 0;
     }
-    return true;
 }
 
 }  // namespace
@@ -670,20 +713,13 @@ void schedule_links(PlanState& state, const IdIndex& by_id) {
     Early early;
     early.start.resize(net.size());
     early.finish.resize(net.size());
+    early.passed.assign(net.size(), 0);
     forward_pass(net, order, state.calendar, early);
     for (std::uint32_t i = 0; i < state.size(); ++i) {
         if (scheduler[i] != kOther && !state.dates[i].start)
             state.fail_at(i, "not_before", unresolved_not_before(*state.tasks[i]));
     }
-    // Late dates can fall outside the calendar's years (a given start far before what its
-    // links allow); the plan then has no analysis rather than failing to read.
-    if (!backward_pass(net, order, state.calendar, early)) {
-        for (ScheduledTask& dates : state.dates) {
-            dates.analysis = TaskAnalysis{};
-            for (LinkState& link : dates.links)
-                link.slack.reset();
-        }
-    }
+    backward_pass(net, order, state.calendar, early);
 }
 
 }  // namespace quorvane::schedule

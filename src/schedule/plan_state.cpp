@@ -55,6 +55,12 @@ void PlanState::fail_at(std::uint32_t i, const char* key, const std::string& mes
     throw Error(message).at(path_of(i), tasks[i]->name, key);
 }
 
+void PlanState::fail_beyond(std::uint32_t i, const char* key, const Error& e) const {
+    if (e.located())
+        throw e;
+    fail_at(i, key, std::string(key) + " of task " + name_shown(tasks[i]->name) + ": " + e.what());
+}
+
 const Duration& PlanState::duration_of(std::uint32_t i) const {
     const Task& task = *tasks[i];
     if (!task.duration)
@@ -71,9 +77,8 @@ void PlanState::place(std::uint32_t i, const Date& start) {
         const Duration& duration = duration_of(i);
         try {
             d.end = shift(start, duration, calendar);
-        } catch (Error& e) {
-            e.at(path_of(i), tasks[i]->name, "duration");
-            throw;
+        } catch (const Error& e) {
+            fail_beyond(i, "duration", e);
         }
         d.applied_duration = duration;
     }

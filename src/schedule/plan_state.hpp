@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "quorvane/error.hpp"
 #include "quorvane/schedule.hpp"
 #include "schedule/work_calendar.hpp"
 
@@ -48,6 +49,9 @@ struct PlanState {
     std::string path_of(std::uint32_t i) const;
     // Places a failure at the task and the key that caused it.
     [[noreturn]] void fail_at(std::uint32_t i, const char* key, const std::string& message) const;
+    // A date the key's value pushed past the calendar's years, as a failure of the task and
+    // the key ("after of task "B": date value out of range ..."); one placed already passes on.
+    [[noreturn]] void fail_beyond(std::uint32_t i, const char* key, const Error& e) const;
 
     // The task's effective dates as settled so far (children's when its own are absent).
     std::optional<Date> effective_start(std::uint32_t i) const;

@@ -1,5 +1,6 @@
 #include "support/calendar.hpp"
 
+#include <climits>
 #include <cstdio>
 #include <ctime>
 
@@ -18,11 +19,6 @@ void check_year(long year) {
     }
 }
 
-Date checked(const Date& d) {
-    check_year(static_cast<int>(d.year()));
-    return d;
-}
-
 }  // namespace
 
 long day_number(const Date& d) {
@@ -33,8 +29,27 @@ Date from_day_number(long days) {
     return Date(sys_days(std::chrono::days(days)));
 }
 
+namespace {
+
+// The civil year of a day number, for any day number (chrono's own years stop at 32767).
+long year_of_day_number(long n) {
+    const long z = n + 719468;
+    const long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long doe = z - era * 146097;
+    const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long mp = (5 * doy + 2) / 153;
+    return yoe + era * 400 + (mp >= 10 ? 1 : 0);
+}
+
+}  // namespace
+
 Date add_days(const Date& d, long days) {
-    return checked(from_day_number(day_number(d) + days));
+    long n = 0;
+    if (__builtin_add_overflow(day_number(d), days, &n) || n > LONG_MAX - 719468)
+        check_year(days > 0 ? LONG_MAX : LONG_MIN);
+    check_year(year_of_day_number(n));
+    return from_day_number(n);
 }
 
 Date add_months(const Date& d, long months) {

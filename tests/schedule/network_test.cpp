@@ -352,6 +352,16 @@ TEST(Network, FailuresNameTheTaskAndTheKey) {
          R"(after of task "P": "C" is one of its subtasks)"},
         {R"({"id": "a", "name": "A"}, {"name": "B", "after": ["a"], "not_before": ["a", "b"]})",
          R"(not_before of task "B": a list is not an id; list several predecessors in "after")"},
+        // Dates the links push out of the calendar's years.
+        {R"({"id": "a", "name": "A", "start": "2025-01-06", "duration": "2d"},
+            {"name": "B", "after": [{"task": "a", "lag": "1000000000d"}], "duration": "2d"})",
+         R"(after of task "B": date value out of range (year 29404 is outside 1 to 9999))"},
+        {R"({"id": "a", "name": "A", "start": "0001-01-01", "duration": "2d"},
+            {"name": "B", "after": [{"task": "a", "type": "SS", "lag": "-3d"}], "duration": "2d"})",
+         R"(after of task "B": date value out of range (year 0 is outside 1 to 9999))"},
+        {R"({"id": "a", "name": "A", "start": "9999-12-28", "duration": "2d"},
+            {"name": "B", "after": ["a"], "duration": "3wd"})",
+         R"(duration of task "B": date value out of range (year 10000 is outside 1 to 9999))"},
     };
     for (const Case& c : cases) {
         std::string message =
@@ -360,15 +370,92 @@ TEST(Network, FailuresNameTheTaskAndTheKey) {
     }
 }
 
-TEST(Network, LateDatesBeforeTheFirstYearLeaveThePlanReadableWithoutAnalysis) {
-    // Given starts break every not_before link: the late dates run back past year 1.
+TEST(Network, LateDatesBeforeTheFirstYearLeaveOnlyThoseTasksWithoutAnalysis) {
+    // Given starts break the not_before links: A's and B's late dates run back past year 1;
+    // C, whose late dates do not, keeps its analysis.
     ChartConfig config = read(R"({"tasks": [
         {"id": "a", "name": "A", "start": "0001-01-01", "end": "0001-12-31"},
         {"id": "b", "name": "B", "not_before": "a", "start": "0001-01-01", "end": "0001-12-31"},
-        {"name": "C", "not_before": "b", "start": "0001-01-01", "end": "0001-12-31"}]})");
-    EXPECT_EQ(iso(D(config, config.tasks[2]).start), "0001-01-01");
-    for (const Task& t : config.tasks)
-        EXPECT_FALSE(D(config, t).analysis.total_float) << t.name;
+        {"name": "C", "not_before": "b", "start": "0001-01-01", "end": "0001-12-31"}]})",
+                              WorkCalendar());
+    EXPECT_EQ(row(config, "A"), "0001-01-01 0001-12-31 | - - | - - -");
+    EXPECT_EQ(row(config, "B"), "0001-01-01 0001-12-31 | - - | - - -");
+    EXPECT_EQ(row(config, "C"), "0001-01-01 0001-12-31 | 0001-01-01 0001-12-31 | 0 0 critical");
+    EXPECT_TRUE(D(config, config.tasks[0]).analysis.late_before_first_day);
+    EXPECT_FALSE(D(config, config.tasks[2]).analysis.late_before_first_day);
+}
+
+// Rows worked out by hand for the cases the random networks below do not draw: parents'
+// links, months and years, and the calendar's first year.
+TEST(Network, ParentsMonthsAndTheFirstYear) {
+    struct Case {
+        const char* tasks;
+        std::vector<std::pair<const char*, const char*>> rows;
+        bool office = true;
+    };
+    const Case cases[] = {
+        // A start-to-start link from a parent bounds the child that starts it, and no other.
+        {R"({"id": "g", "name": "G", "children": [
+                {"name": "A1", "start": "2025-01-06", "duration": "1wd"},
+                {"name": "A2", "start": "2025-01-07", "duration": "1wd"}]},
+            {"name": "U", "after": [{"task": "g", "type": "SS"}], "duration": "20wd"})",
+         {{"A1", "2025-01-06 2025-01-07 | 2025-01-06 2025-01-07 | 0 0 critical"},
+          {"A2", "2025-01-07 2025-01-08 | 2025-01-31 2025-02-01 | 18 18 -"},
+          {"G", "2025-01-06 2025-01-08 | 2025-01-06 2025-02-01 | 0 0 critical"},
+          {"U", "2025-01-06 2025-02-01 | 2025-01-06 2025-02-01 | 0 0 critical"}}},
+        // The same from a start-to-finish link.
+        {R"({"id": "g", "name": "G", "children": [
+                {"name": "A1", "start": "2025-01-06", "duration": "1wd"},
+                {"name": "A2", "start": "2025-01-07", "duration": "1wd"}]},
+            {"name": "U", "after": [{"task": "g", "type": "SF", "lag": "20wd"}], "duration": "20wd"})",
+         {{"A1", "2025-01-06 2025-01-07 | 2025-01-06 2025-01-07 | 0 0 critical"},
+          {"A2", "2025-01-07 2025-01-08 | 2025-01-31 2025-02-01 | 18 18 -"}}},
+        // A link into a parent reads the children it placed: C's given start is no part of it.
+        {R"({"id": "x", "name": "X", "start": "2025-01-06", "duration": "3wd"},
+            {"name": "P", "after": ["x"], "children": [
+                {"name": "C", "start": "2025-01-07", "duration": "1wd"},
+                {"name": "D", "duration": "2wd"}]})",
+         {{"X", "2025-01-06 2025-01-09 | 2025-01-06 2025-01-09 | 0 0 critical"},
+          {"D", "2025-01-09 2025-01-11 | 2025-01-09 2025-01-11 | 0 0 critical"},
+          {"C", "2025-01-07 2025-01-08 | 2025-01-10 2025-01-11 | 3 3 -"}}},
+        // ... and when no child took the link, the parent's own start breaks it.
+        {R"({"id": "x", "name": "X", "start": "2025-01-06", "duration": "3wd"},
+            {"name": "P", "after": ["x"], "children": [
+                {"name": "C", "start": "2025-01-07", "duration": "1wd"}]})",
+         {{"X", "2025-01-06 2025-01-09 | 2025-01-03 2025-01-08 | -1 -2 critical"}}},
+        // A finish-to-finish link and a month: the earliest start whose month reaches the
+        // link date (28 February to 28 March falls short; 1 March runs to 1 April).
+        {R"({"id": "p", "name": "P", "start": "2025-03-01", "end": "2025-03-31"},
+            {"name": "S", "after": [{"task": "p", "type": "FF"}], "duration": "1m"})",
+         {{"S", "2025-03-01 2025-04-01 | 2025-03-01 2025-04-01 | 0 0 critical"},
+          {"P", "2025-03-01 2025-03-31 | 2025-03-02 2025-04-01 | 1 1 -"}},
+         false},
+        {R"({"id": "p", "name": "P", "start": "2023-03-01", "end": "2024-02-29"},
+            {"name": "S", "after": [{"task": "p", "type": "FF"}], "duration": "1y"})",
+         {{"S", "2023-03-01 2024-03-01 | 2023-03-01 2024-03-01 | 0 0 critical"}},
+         false},
+        // A deadline in year 1: that task loses its late dates, the rest keep theirs.
+        {R"({"id": "a", "name": "A", "start": "2025-01-06", "duration": "2d", "deadline": "0001-01-01"},
+            {"name": "B", "after": ["a"], "duration": "2d"},
+            {"name": "C", "start": "2025-01-06", "duration": "9d"})",
+         {{"A", "2025-01-06 2025-01-08 | - - | - - -"},
+          {"B", "2025-01-08 2025-01-10 | 2025-01-13 2025-01-15 | 5 5 -"},
+          {"C", "2025-01-06 2025-01-15 | 2025-01-06 2025-01-15 | 0 0 critical"}},
+         false},
+        // A lead that would start the predecessor's late dates before year 1.
+        {R"({"id": "a", "name": "A", "start": "0001-01-03", "duration": "2d"},
+            {"name": "B", "start": "0001-01-01", "duration": "1d", "after": [{"task": "a", "lag": "10d"}]},
+            {"name": "C", "start": "0001-01-01", "duration": "9d"})",
+         {{"A", "0001-01-03 0001-01-05 | - - | - - -"},
+          {"B", "0001-01-01 0001-01-02 | 0001-01-09 0001-01-10 | 8 8 -"}},
+         false},
+    };
+    for (const Case& c : cases) {
+        ChartConfig config = read(std::string(R"({"tasks": [)") + c.tasks + "]}",
+                                  c.office ? office() : WorkCalendar());
+        for (const auto& [name, expected] : c.rows)
+            EXPECT_EQ(row(config, name), expected) << c.tasks;
+    }
 }
 
 // ---- Random networks against a slow scheduler that relaxes every link until nothing moves.
