@@ -53,6 +53,8 @@ Date add_days(const Date& d, long days) {
 }
 
 Date add_months(const Date& d, long months) {
+    // Far enough out, the year alone says it (and the month index below cannot overflow).
+    check_year(static_cast<long>(static_cast<int>(d.year())) + months / 12);
     long index = static_cast<long>(static_cast<int>(d.year())) * 12 +
                  static_cast<long>(static_cast<unsigned>(d.month())) - 1 + months;
     long year = index >= 0 ? index / 12 : -((-index + 11) / 12);
@@ -66,7 +68,9 @@ Date add_months(const Date& d, long months) {
 }
 
 Date add_years(const Date& d, long years) {
-    long year = static_cast<int>(d.year()) + years;
+    long year = 0;
+    if (__builtin_add_overflow(static_cast<long>(static_cast<int>(d.year())), years, &year))
+        year = years > 0 ? LONG_MAX : LONG_MIN;
     check_year(year);
     Date out(std::chrono::year(static_cast<int>(year)), d.month(), d.day());
     if (!out.ok()) {
@@ -84,13 +88,16 @@ bool in_calendar(long year) {
 }  // namespace
 
 std::optional<Date> step_days(const Date& d, long days) {
-    Date out = from_day_number(day_number(d) + days);
-    if (!in_calendar(static_cast<int>(out.year())))
+    long n = 0;
+    if (__builtin_add_overflow(day_number(d), days, &n) || n > LONG_MAX - 719468 ||
+        !in_calendar(year_of_day_number(n)))
         return std::nullopt;
-    return out;
+    return from_day_number(n);
 }
 
 std::optional<Date> step_months(const Date& d, long months) {
+    if (!in_calendar(static_cast<long>(static_cast<int>(d.year())) + months / 12))
+        return std::nullopt;
     long index = static_cast<long>(static_cast<int>(d.year())) * 12 +
                  static_cast<long>(static_cast<unsigned>(d.month())) - 1 + months;
     long year = index >= 0 ? index / 12 : -((-index + 11) / 12);
@@ -100,7 +107,7 @@ std::optional<Date> step_months(const Date& d, long months) {
 }
 
 std::optional<Date> step_years(const Date& d, long years) {
-    if (!in_calendar(static_cast<int>(d.year()) + years))
+    if (years > MAX_YEAR || years < -MAX_YEAR || !in_calendar(static_cast<int>(d.year()) + years))
         return std::nullopt;
     return add_years(d, years);
 }

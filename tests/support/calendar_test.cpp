@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "errors.hpp"
 #include "plan_helpers.hpp"
 
@@ -65,9 +67,17 @@ TEST(Calendar, ResultsOutsideYearsOneTo9999Fail) {
         {error_of([] { add_days(ymd(9999, 12, 31), 1); }), beyond(10000)},
         {error_of([] { add_days(ymd(1, 1, 1), -1); }), beyond(0)},
         {error_of([] { add_days(ymd(2024, 1, 1), 10'000'000); }), beyond(29403)},
+        // Past the years a calendar date can hold, the year is still the true one.
+        {error_of([] { add_days(ymd(2025, 1, 1), 23'936'000); }), beyond(67559)},
+        {error_of([] { add_years(ymd(2025, 1, 1), LONG_MAX); }), beyond(LONG_MAX)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.what, c.message);
+    // Nor does a step that far wrap round into the calendar's years.
+    EXPECT_FALSE(step_days(ymd(2025, 1, 1), 23'936'000));
+    EXPECT_FALSE(step_days(ymd(2025, 1, 1), LONG_MAX));
+    EXPECT_FALSE(step_months(ymd(2025, 1, 1), LONG_MAX));
+    EXPECT_FALSE(step_years(ymd(2025, 1, 1), LONG_MIN));
     EXPECT_EQ(add_days(ymd(2024, 2, 28), 2), ymd(2024, 3, 1));
 }
 
