@@ -178,6 +178,11 @@ std::optional<std::string> near_id(const std::string& id, const std::vector<std:
     return best;
 }
 
+// "1 working day", "-1 working day", "3 working days".
+std::string working_days(long n) {
+    return std::to_string(n) + (n == 1 || n == -1 ? " working day" : " working days");
+}
+
 // A colour as the drawing layer reads it: nothing when it reads, else why not.
 std::optional<std::string> colour_fault(const std::string& text) {
     try {
@@ -667,11 +672,46 @@ class Checker {
                                      ": they finish it on "
                                : "its dates miss its deadline " + deadline + ": it finishes on ";
                     add(where_of(site), what + iso_date(*finish) + ", total float " +
-                                            std::to_string(*analysis.total_float) +
-                                            " working days");
+                                            working_days(*analysis.total_float));
+                    continue;
                 }
             }
+            check_float(site);
         }
+    }
+
+    // Negative total float from any cause but a missed deadline (said above), and late dates
+    // that cannot be worked out. A parent dated by its children has theirs, said for them.
+    void check_float(const Site& site) {
+        const Task& task = *site.task;
+        const ScheduledTask& dates = dates_of(site);
+        const TaskAnalysis& analysis = dates.analysis;
+        if (analysis.late_before_first_day) {
+            add(where_of(site),
+                "its late dates would fall before 0001-01-01: it has no float "
+                "and no place on the critical path");
+            return;
+        }
+        bool by_children = task.is_parent() && !task.milestone && !dates.start && !dates.end;
+        if (by_children || !analysis.total_float || *analysis.total_float >= 0)
+            return;
+        add(where_of(site), "total float " + working_days(*analysis.total_float) +
+                                ": its late finish " + iso_date(*analysis.late_finish) +
+                                " is before its end " + iso_date(*analysis.early_finish));
+    }
+
+    // The descendant whose given start (or end) is the parent's own.
+    const Site* giving_child(const Task& parent, bool end, const Date& day) const {
+        for (const Task& child : parent.children) {
+            const ScheduledTask& dates = dates_of(site_of(&child));
+            bool given = end ? child.given.end : (child.given.start || child.given.date);
+            const auto& own = end ? dates.effective_end : dates.effective_start;
+            if (given && own == day)
+                return &site_of(&child);
+            if (const Site* deeper = giving_child(child, end, day))
+                return deeper;
+        }
+        return nullptr;
     }
 
     void check_link_entries(const Site& site, const Json& after) {
@@ -701,14 +741,21 @@ class Checker {
                                         " bounds the task's end, but the task has no "
                                         "duration: the link does not move its start");
             }
-            if (own_start && slack && *slack < 0) {
-                std::string days = std::to_string(-*slack);
+            if (!slack || *slack >= 0)
+                continue;
+            const Date& day = on_end ? *dates.effective_end : *dates.effective_start;
+            std::string broken = " breaks " + named + " by " + working_days(-*slack);
+            if (own_start) {
+                std::string its = on_end                              ? "its end "
+                                  : task.given.date && task.milestone ? "its date "
+                                                                      : "its given start ";
+                add(where_of(site), its + iso_date(day) + broken);
+            } else if (task.is_parent()) {
+                // A parent dated by its children: the child whose own date it is breaks it.
+                const Site* child = giving_child(task, on_end, day);
                 add(where_of(site),
-                    std::string(on_end ? "its end " : "its given start ") +
-                        iso_date(on_end ? *dates.effective_end : *dates.effective_start) +
-                        " breaks " + named + " by " + days +
-                        (days == "1" ? " working day" : " working days") +
-                        ": the tasks before it get negative float");
+                    std::string(on_end ? "its end " : "its start ") + iso_date(day) +
+                        (child ? ", given by " + where_of(*child) + "," : "") + broken);
             }
         }
     }
@@ -825,11 +872,26 @@ class Checker {
             {"background", &render::ResolvedStyle::background},
             {"grid_color", &render::ResolvedStyle::grid_color},
             {"row_band_color", &render::ResolvedStyle::row_band_color},
-            {"milestone_color", &render::ResolvedStyle::milestone_color},
-            {"critical_color", &render::ResolvedStyle::critical_color}};
+            {"milestone_color", &render::ResolvedStyle::milestone_color}};
         for (const auto& [key, field] : KEYS) {
             if (auto fault = colour_fault(style.*field))
                 add(std::string("style.") + key, "every output fails: " + *fault);
+        }
+        // Drawn only on the critical path, and in the progress strips.
+        if (auto fault = colour_fault(style.critical_color)) {
+            add("style.critical_color",
+                std::string(style.critical_path ? "charts fail: "
+                                                : "charts with --critical-path fail: ") +
+                    *fault);
+        }
+        bool has_progress = std::any_of(rows.begin(), rows.end(), [](const Row& row) {
+            const auto& progress = row.dates->status.progress;
+            return !row.task->milestone && progress && *progress > 0;
+        });
+        if (auto fault =
+                style.progress_color.empty() ? std::nullopt : colour_fault(style.progress_color);
+            fault && has_progress) {
+            add("style.progress_color", "charts fail: " + *fault);
         }
         if (style.colors.ok()) {
             const std::vector<std::string>& palette = style.colors.get();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "plot/color.hpp"
+#include "quorvane/error.hpp"
 #include "render/z_order.hpp"
 #include "schedule/progress.hpp"
 #include "support/calendar.hpp"
@@ -49,6 +50,8 @@ double done_share(const schedule::WorkCalendar& calendar, const Date& start, con
 
 void draw_progress(plot::Pane& bar_pane, const std::vector<Row>& rows, const ResolvedStyle& style,
                    const schedule::WorkCalendar& calendar) {
+    // Read before the first strip, so that a colour that cannot be read fails naming its key.
+    bool colour_read = style.progress_color.empty();
     for (const Row& row : rows) {
         const Task& task = *row.task;
         const auto& progress = schedule::progress_of(*row.dates);
@@ -57,6 +60,14 @@ void draw_progress(plot::Pane& bar_pane, const std::vector<Row>& rows, const Res
         auto extent = bar_extent(row);
         if (!extent)
             continue;
+        if (!colour_read) {
+            try {
+                plot::parse_color(style.progress_color);
+            } catch (const Error& e) {
+                throw Error(std::string("style.progress_color: ") + e.what());
+            }
+            colour_read = true;
+        }
         double height = style.bar_height.get() * PROGRESS_STRIP_SHARE;
         bar_pane.add(plot::Rect{
             .x = extent->start,
