@@ -617,7 +617,7 @@ class Checker {
                 others += (k > 1 ? ", " : "") + where_of(sites_[list[k]]);
             add(where_of(sites_[list[0]]),
                 "duplicate id " + id_text(sites_[list[0]].task->id) + ", also used by " + others +
-                    "; not_before and arrows use the last, " + where_of(sites_[list.back()]));
+                    "; not_before, after and arrows use the last, " + where_of(sites_[list.back()]));
         }
     }
 

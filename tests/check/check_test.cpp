@@ -131,7 +131,7 @@ const Case CASES[] = {
      R"({"tasks": [{"id": "x", "name": "A", "start": "2024-01-01", "end": "2024-01-02"},
        {"id": "x", "name": "B", "start": "2024-01-01", "end": "2024-01-02"},
        {"id": "x", "name": "C", "start": "2024-01-01", "end": "2024-01-02"}]})",
-     {R"(tasks[0] "A": duplicate id "x", also used by tasks[1] "B", tasks[2] "C"; not_before and arrows use the last, tasks[2] "C")"}},
+     {R"(tasks[0] "A": duplicate id "x", also used by tasks[1] "B", tasks[2] "C"; not_before, after and arrows use the last, tasks[2] "C")"}},
     {"ArrowToNowhereAndTypo",
      R"({"tasks": [{"id": "a", "name": "A", "start": "2024-01-01", "end": "2024-01-02"}],
        "arrows": [{"from": "a", "to": "b", "colour": "red"}]})",
