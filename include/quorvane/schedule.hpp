@@ -38,6 +38,9 @@ struct TaskStatus {
     // by their working days. Absent when neither gives one.
     std::optional<double> progress{};
     bool rolled_up = false;  // progress comes from the children
+    // The progress as a whole percent, halves up, worked out in decimals (a roll-up of
+    // exactly 12.5 is 13).
+    std::optional<long> percent{};
     // A `progress` that cannot be read (or a parent's child with one): the message each output
     // that reads the progress fails with. progress is then absent.
     std::string progress_error{};

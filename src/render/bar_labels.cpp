@@ -19,8 +19,8 @@ std::string bar_label_text(const Row& row, const ResolvedStyle& style) {
         text += part;
     };
     if (style.show_progress) {
-        if (const auto& progress = schedule::progress_of(*row.dates))
-            append(schedule::percent_text(*progress));
+        if (schedule::progress_of(*row.dates) && row.dates->status.percent)
+            append(std::to_string(*row.dates->status.percent) + "%");
     }
     for (const std::string& field : style.bar_labels.get())
         append(field_text(*row.task, *row.dates, field));

@@ -34,9 +34,8 @@ std::string slip_cell(const Row& planned_row, const Row& actual_row,
 }  // namespace
 
 FieldValue percent_complete_value(const Task&, const ScheduledTask& dates) {
-    const auto& progress = schedule::progress_of(dates);
-    if (progress)
-        return Json(schedule::percent_text(*progress));
+    if (schedule::progress_of(dates) && dates.status.percent)
+        return Json(std::to_string(*dates.status.percent) + "%");
     return std::monostate{};
 }
 

@@ -1,12 +1,14 @@
 #include "schedule/progress.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "quorvane/error.hpp"
 #include "support/calendar.hpp"
+#include "support/decimal.hpp"
 
 namespace quorvane::schedule {
 namespace {
@@ -25,13 +27,37 @@ std::string days_text(double days) {
 
 // ---- Settling. ---------------------------------------------------------------------------
 
+using support::Decimal;
+
+// A progress as the decimal it was written as: the shortest text that reads back as it.
+Decimal decimal_of(double value) {
+    char text[32];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    if (error != std::errc{})
+        return Decimal{};
+    return Decimal::parse(std::string_view(text, static_cast<std::size_t>(end - text)))
+        .value_or(Decimal{});
+}
+
+// A share of 0 to 100 as a whole percent, halves up.
+long whole_percent(const Decimal& share) {
+    static const Decimal HALF = *Decimal::parse("0.5");
+    Decimal whole = share.quantize(0);  // halves to even
+    if (share - whole == HALF)
+        whole += 1;
+    return std::stol(whole.to_fixed());
+}
+
 struct Settler {
     const PlanState& state;
     const std::optional<Date>& status_date;
+    // Each task's progress in decimals, so that a roll-up is exact: 12.5 is 12.5, not
+    // 12.4999... as binary fractions would make it.
+    std::vector<Decimal> exact{};
 
     // Children without progress count as none done; each weighs its working days, or all
     // weigh alike when none has a working day (a parent of milestones).
-    void rolled_up_progress(std::uint32_t x) const {
+    void rolled_up_progress(std::uint32_t x) {
         TaskStatus& status = state.dates[x].status;
         bool any = false;
         double weights = 0;
@@ -52,16 +78,16 @@ struct Settler {
         });
         if (failed || !any)
             return;
-        double done = 0;
+        Decimal done;
         state.for_children(x, [&](std::uint32_t c) {
             const ScheduledTask& child = state.dates[c];
-            double weight = weights > 0
-                                ? static_cast<double>(std::max(0L, child.working_days.value_or(0)))
-                                : 1.0;
-            done += weight * child.status.progress.value_or(0);
+            long weight = weights > 0 ? std::max(0L, child.working_days.value_or(0)) : 1;
+            if (child.status.progress && weight > 0)
+                done += Decimal(weight) * exact[c];
         });
         double total = weights > 0 ? weights : static_cast<double>(children);
-        status.progress = done / total;
+        exact[x] = done / Decimal(static_cast<long>(total));
+        status.progress = std::stod(exact[x].to_string());
         status.rolled_up = true;
     }
 
@@ -109,13 +135,17 @@ struct Settler {
             status.behind_days = (*status.expected_progress - *status.progress) / 100.0 * total;
     }
 
-    void settle(std::uint32_t x) const {
+    void settle(std::uint32_t x) {
         const Task& task = *state.tasks[x];
         TaskStatus& status = state.dates[x].status;
         status.progress = task.progress;
         status.progress_error = task.progress_error;
-        if (!status.progress && status.progress_error.empty() && task.is_parent())
+        if (status.progress)
+            exact[x] = decimal_of(*status.progress);
+        else if (status.progress_error.empty() && task.is_parent())
             rolled_up_progress(x);
+        if (status.progress)
+            status.percent = whole_percent(exact[x]);
         finish(x);
         expected(x);
     }
@@ -124,7 +154,7 @@ struct Settler {
 }  // namespace
 
 void settle_status(PlanState& state, const std::optional<Date>& status_date) {
-    Settler settler{state, status_date};
+    Settler settler{state, status_date, std::vector<Decimal>(state.size())};
     // Children follow their parents in pre-order: backwards, each is settled before them.
     for (std::size_t x = state.size(); x-- > 0;)
         settler.settle(static_cast<std::uint32_t>(x));

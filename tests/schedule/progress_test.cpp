@@ -123,6 +123,23 @@ TEST(Progress, RollUpRules) {
     EXPECT_EQ(progress(4), 50.0);
 }
 
+TEST(Progress, RolledUpPercentIsWorkedOutInDecimals) {
+    // (2 × 0.2 + 3 × 20.7) / 5 is exactly 12.5, and 12.499999999999998 in binary fractions;
+    // a level deeper, 12.5 weighs in as itself.
+    ChartConfig config = parse(R"({"tasks": [{"name": "P", "children": [
+        {"name": "Q", "children": [
+            {"name": "a", "start": "2025-01-06", "duration": "2d", "progress": 0.2},
+            {"name": "b", "start": "2025-01-06", "duration": "3d", "progress": "20.7%"}]},
+        {"name": "c", "start": "2025-01-06", "duration": "5d", "progress": 12.5}]}],
+        "style": {"table_columns": ["name", "percent_complete"]}})");
+    const Schedule& schedule = quorvane::testing::schedule_of(config);
+    const Task& p = config.tasks[0];
+    EXPECT_EQ(schedule.of(p.children[0]).status.percent, 13);
+    EXPECT_EQ(schedule.of(p).status.percent, 13);
+    EXPECT_EQ(schedule.of(p.children[0].children[0]).status.percent, 0);
+    EXPECT_EQ(schedule.of(p.children[0].children[1]).status.percent, 21);
+}
+
 TEST(Progress, PercentTextRoundsHalvesUp) {
     const std::vector<std::pair<double, std::string>> cases = {
         {0, "0%"},          {0.49, "0%"},   {0.5, "1%"},  {12.5, "13%"},
