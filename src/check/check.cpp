@@ -337,14 +337,23 @@ class Checker {
 
     // The field name `text` most likely misspells, as " (did you mean ...)".
     std::string field_suggestion(const std::string& text) {
-        return did_you_mean(near_id(text, field_names()));
+        return did_you_mean(guess(text, field_names()));
+    }
+
+    // near_id within a budget of names looked at over the whole check: past it, findings come
+    // without a guess, so that many misspellings among many names cost linear time.
+    std::optional<std::string> guess(const std::string& text, const std::vector<std::string>& ids) {
+        if (ids.size() > guesses_left_)
+            return std::nullopt;
+        guesses_left_ -= ids.size();
+        return near_id(text, ids);
     }
 
     // "names no task", with the id it most likely misspells.
     std::string names_no_task(const TaskId& id) {
         std::string what = id_text(id) + " names no task";
         if (id.is_text())
-            what += did_you_mean(near_id(std::string(id.text()), text_ids()));
+            what += did_you_mean(guess(std::string(id.text()), text_ids()));
         return what;
     }
 
@@ -528,10 +537,8 @@ class Checker {
         if (!config_.calendar->workdays[static_cast<std::size_t>(weekday)])
             return std::string(NAMES[static_cast<std::size_t>(weekday)]) + " " + iso_date(d);
         std::string text = iso_date(d) + ", a holiday";
-        for (const Holiday& h : calendar_.holidays()) {
-            if (h.first <= d && d < h.end && !h.name.empty())
-                return text + " (" + json_text(h.name) + ")";
-        }
+        if (const std::string* name = calendar_.holiday_name(d))
+            return text + " (" + json_text(*name) + ")";
         return text;
     }
 
@@ -615,9 +622,10 @@ class Checker {
             std::string others;
             for (std::size_t k = 1; k < list.size(); ++k)
                 others += (k > 1 ? ", " : "") + where_of(sites_[list[k]]);
-            add(where_of(sites_[list[0]]),
-                "duplicate id " + id_text(sites_[list[0]].task->id) + ", also used by " + others +
-                    "; not_before, after and arrows use the last, " + where_of(sites_[list.back()]));
+            add(where_of(sites_[list[0]]), "duplicate id " + id_text(sites_[list[0]].task->id) +
+                                               ", also used by " + others +
+                                               "; not_before, after and arrows use the last, " +
+                                               where_of(sites_[list.back()]));
         }
     }
 
@@ -779,7 +787,11 @@ class Checker {
             }
         }
         const render::ResolvedStyle& style = style_;
+        std::unordered_set<std::string_view> own(field_names().begin(), field_names().end());
         auto anyone_has = [&](const std::string& field) {
+            // A field neither a column nor any task's own: no task has it, and no walk says so.
+            if (render::find_column(field) == nullptr && !own.contains(field))
+                return false;
             for (const Site& site : sites_) {
                 try {
                     if (!render::field_text(*site.task, dates_of(site), field).empty())
@@ -1276,6 +1288,8 @@ class Checker {
     mutable std::unordered_map<std::string, std::size_t> site_by_where_;
     std::vector<std::string> text_ids_;
     std::optional<std::vector<std::string>> field_names_;
+    // Names near_id may still look at (guess).
+    std::size_t guesses_left_ = 5'000'000;
     std::vector<std::pair<std::string, std::string>> sum_uses_;  // summed fields, by whom
     std::vector<Site> sites_;
     std::unordered_map<const Task*, std::size_t> index_;

@@ -1,5 +1,8 @@
 #include "render/bar_labels.hpp"
 
+#include <string_view>
+#include <unordered_set>
+
 #include "render/color_by.hpp"
 #include "render/link_drawing.hpp"
 #include "render/text.hpp"
@@ -7,9 +10,29 @@
 #include "schedule/progress.hpp"
 #include "support/json.hpp"
 
+#include "render/table_columns.hpp"
+
 namespace quorvane::render {
 
-std::string bar_label_text(const Row& row, const ResolvedStyle& style) {
+std::vector<std::string> label_fields(const std::vector<Row>& rows, const ResolvedStyle& style) {
+    const std::vector<std::string>& fields = style.bar_labels.get();
+    if (fields.empty())
+        return {};
+    std::unordered_set<std::string_view> own;
+    for (const Row& row : rows) {
+        for (const auto& item : row.task->fields.items())
+            own.insert(item.key());
+    }
+    std::vector<std::string> kept;
+    for (const std::string& field : fields) {
+        if (find_column(field) != nullptr || own.contains(field))
+            kept.push_back(field);
+    }
+    return kept;
+}
+
+std::string bar_label_text(const Row& row, const ResolvedStyle& style,
+                           const std::vector<std::string>& fields) {
     std::string text;
     auto append = [&](const std::string& part) {
         if (part.empty())
@@ -22,7 +45,7 @@ std::string bar_label_text(const Row& row, const ResolvedStyle& style) {
         if (schedule::progress_of(*row.dates) && row.dates->status.percent)
             append(std::to_string(*row.dates->status.percent) + "%");
     }
-    for (const std::string& field : style.bar_labels.get())
+    for (const std::string& field : fields)
         append(field_text(*row.task, *row.dates, field));
     return text;
 }
@@ -35,9 +58,10 @@ double draw_bar_labels(plot::Pane& bar_pane, const std::vector<Row>& rows,
     if (!style.show_progress && style.bar_labels.get().empty())
         return furthest;
     double size = style.font_size.get() * BAR_LABEL_SIZE_SHARE;
+    const std::vector<std::string> fields = label_fields(rows, style);
     for (const Row& row : rows) {
         const Task& task = *row.task;
-        std::string text = bar_label_text(row, style);
+        std::string text = bar_label_text(row, style, fields);
         if (text.empty())
             continue;
         auto extent = bar_extent(row);

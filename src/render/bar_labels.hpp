@@ -16,9 +16,15 @@ inline constexpr double BAR_LABEL_GAP_PT = 4;        // from the bar's end to th
 inline constexpr double BAR_LABEL_SIZE_SHARE = 0.8;  // of the style's font size
 inline constexpr const char* BAR_LABEL_COLOR = "#333333";
 
-// The percentage (when shown and the task has progress) and each non-empty value, joined by
-// BAR_LABEL_SEPARATOR; empty when there is nothing to write.
-std::string bar_label_text(const Row& row, const ResolvedStyle& style);
+// The style's bar_labels fields that some row's task may have: a column the tables know or
+// a field of a task's own. Found once, so a list naming many fields that no task has costs
+// nothing per row.
+std::vector<std::string> label_fields(const std::vector<Row>& rows, const ResolvedStyle& style);
+
+// The percentage (when shown and the task has progress) and each non-empty value of
+// `fields` (label_fields), joined by BAR_LABEL_SEPARATOR; empty when there is nothing to write.
+std::string bar_label_text(const Row& row, const ResolvedStyle& style,
+                           const std::vector<std::string>& fields);
 
 // Each row's text just after its bar's end (a milestone's marker), and after whatever else is
 // drawn there (`ends`, by row index: a float line, the head of an FF or SF link). A text that

@@ -1,6 +1,9 @@
 #include "schedule/work_calendar.hpp"
 
 #include <algorithm>
+#include <climits>
+#include <string_view>
+#include <unordered_set>
 
 #include "quorvane/error.hpp"
 #include "support/calendar.hpp"
@@ -42,6 +45,16 @@ WorkCalendar::WorkCalendar(std::array<bool, 7> workdays, std::vector<Holiday> ho
             off_end_.push_back(end);
         }
     }
+    named_leaves_ = 1;
+    while (named_leaves_ < holidays_.size())
+        named_leaves_ *= 2;
+    named_end_tree_.assign(2 * named_leaves_, LONG_MIN);
+    for (std::size_t k = 0; k < holidays_.size(); ++k) {
+        if (!holidays_[k].name.empty())
+            named_end_tree_[named_leaves_ + k] = support::day_number(holidays_[k].end);
+    }
+    for (std::size_t v = named_leaves_; v-- > 1;)
+        named_end_tree_[v] = std::max(named_end_tree_[2 * v], named_end_tree_[2 * v + 1]);
     long before = 0;
     for (std::size_t i = 0; i < off_first_.size(); ++i) {
         off_before_.push_back(before);
@@ -162,6 +175,27 @@ Date WorkCalendar::previous_workday(const Date& d) const {
     return to_date(d, work_inverse(work_count(support::day_number(d))) - 1);
 }
 
+const std::string* WorkCalendar::holiday_name(const Date& d) const {
+    // Holidays [0, last) begin on or before d; of those, the leftmost named one ending after d.
+    const long day = support::day_number(d);
+    auto after = std::upper_bound(holidays_.begin(), holidays_.end(), d,
+                                  [](const Date& x, const Holiday& h) { return x < h.first; });
+    const std::size_t last = static_cast<std::size_t>(after - holidays_.begin());
+    // Descend from the root, in node v covering leaves [lo, lo + width).
+    auto find = [&](auto& self, std::size_t v, std::size_t lo, std::size_t width) -> long {
+        if (lo >= last || named_end_tree_[v] <= day)
+            return -1;
+        if (width == 1)
+            return static_cast<long>(lo);
+        long left = self(self, 2 * v, lo, width / 2);
+        return left >= 0 ? left : self(self, 2 * v + 1, lo + width / 2, width / 2);
+    };
+    if (holidays_.empty())
+        return nullptr;
+    long k = find(find, 1, 0, named_leaves_);
+    return k < 0 ? nullptr : &holidays_[static_cast<std::size_t>(k)].name;
+}
+
 std::vector<Holiday> WorkCalendar::days_off(const Date& from, const Date& to) const {
     std::vector<Holiday> runs;
     long first = support::day_number(from);
@@ -182,20 +216,18 @@ std::vector<Holiday> WorkCalendar::days_off(const Date& from, const Date& to) co
         while (h < holidays_.size() && support::day_number(holidays_[h].end) <= x)
             ++h;
         Holiday run{support::from_day_number(x), support::from_day_number(run_end), ""};
-        std::vector<const std::string*> names;
+        std::unordered_set<std::string_view> names;
         for (std::size_t k = h; k < holidays_.size(); ++k) {
             const Holiday& holiday = holidays_[k];
             if (support::day_number(holiday.first) >= run_end)
                 break;
             if (support::day_number(holiday.end) <= x || holiday.name.empty())
                 continue;
-            bool seen = std::any_of(names.begin(), names.end(),
-                                    [&](const std::string* n) { return *n == holiday.name; });
-            if (!seen) {
-                run.name += (names.empty() ? "" : ", ") + holiday.name;
-                names.push_back(&holiday.name);
-            }
+            if (names.insert(holiday.name).second && names.size() <= MAX_RUN_NAMES)
+                run.name += (names.size() == 1 ? "" : ", ") + holiday.name;
         }
+        if (names.size() > MAX_RUN_NAMES)
+            run.name += " and " + std::to_string(names.size() - MAX_RUN_NAMES) + " more";
         runs.push_back(std::move(run));
         x = run_end;
     }

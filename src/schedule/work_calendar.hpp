@@ -48,8 +48,14 @@ class WorkCalendar {
     const std::vector<Holiday>& holidays() const { return holidays_; }
 
     // The runs of consecutive days off within [from, to), in order, each cut to that range.
-    // A run's name joins the names of the holidays it meets ("" for a plain weekend).
+    // A run's name joins the names of the holidays it meets ("" for a plain weekend), each
+    // once, the first MAX_RUN_NAMES of them and then "and N more".
     std::vector<Holiday> days_off(const Date& from, const Date& to) const;
+    static constexpr std::size_t MAX_RUN_NAMES = 10;
+
+    // The name of the first holiday (by first day) that covers d and has one; nullptr when
+    // none does. O(log H).
+    const std::string* holiday_name(const Date& d) const;
 
   private:
     // Working weekdays in [epoch, x) for a day number x, holidays not counted (negative
@@ -77,6 +83,10 @@ class WorkCalendar {
     std::vector<long> off_before_{};
     // work_count at the first day of each merged range: non-decreasing, searched by inverse.
     std::vector<long> count_at_first_{};
+    // A tree of the largest end (day number) among the named holidays of each span of
+    // holidays_, for holiday_name: leaves from named_leaves_ on.
+    std::vector<long> named_end_tree_{};
+    std::size_t named_leaves_ = 0;
 };
 
 // `start` moved by a signed count of the duration's unit: calendar days, months and years

@@ -82,6 +82,27 @@ TEST(WorkCalendar, OverlappingAndTouchingHolidaysMerge) {
     EXPECT_EQ(runs[1].first, ymd(2025, 3, 15));
     EXPECT_EQ(runs[1].end, ymd(2025, 3, 17));
     EXPECT_EQ(runs[1].name, "");
+    // The first named holiday over a day, whatever overlaps it.
+    const std::pair<Date, const char*> named[] = {
+        {ymd(2025, 3, 3), "A"},     {ymd(2025, 3, 5), "A"},      {ymd(2025, 3, 6), "B"},
+        {ymd(2025, 3, 10), "C"},    {ymd(2025, 3, 11), nullptr}, {ymd(2025, 3, 2), nullptr},
+        {ymd(2025, 3, 20), nullptr}};
+    for (const auto& [day, name] : named) {
+        const std::string* found = cal.holiday_name(day);
+        EXPECT_EQ(found ? found->c_str() : "-", std::string(name ? name : "-"))
+            << support::iso_date(day);
+    }
+}
+
+TEST(WorkCalendar, ARunNamesItsFirstHolidaysAndCountsTheRest) {
+    std::vector<Holiday> holidays;
+    for (int i = 0; i < 25; ++i)
+        holidays.push_back({ymd(2025, 3, 4), ymd(2025, 3, 5), "H" + std::to_string(i % 15)});
+    WorkCalendar cal(MON_FRI, holidays);
+    std::vector<Holiday> runs = cal.days_off(ymd(2025, 3, 4), ymd(2025, 3, 5));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].name, "H0, H1, H2, H3, H4, H5, H6, H7, H8, H9 and 5 more");
+    EXPECT_EQ(*cal.holiday_name(ymd(2025, 3, 4)), "H0");
 }
 
 TEST(WorkCalendar, FarCountsStayFast) {
