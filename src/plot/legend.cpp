@@ -1,4 +1,7 @@
 // A frameless legend: a column of swatches with their labels.
+#include <algorithm>
+#include <string>
+
 #include "plot/font.hpp"
 #include "plot/layout.hpp"
 
@@ -12,6 +15,9 @@ constexpr double LABEL_SPACING = 0.5;
 constexpr double SWATCH_W = 2.0;
 constexpr double SWATCH_H = 0.7;
 constexpr double SWATCH_TO_TEXT = 0.8;
+// A legend reaches down no further than its pane's bottom, but shows this many rows at least;
+// the entries past the room it has are counted in a last row ("and 12 more").
+constexpr std::size_t LEAST_ROWS = 5;
 
 }  // namespace
 
@@ -47,8 +53,15 @@ std::vector<Prim> legend_prims(const Legend& legend, const Frame& frame, const F
     // Reserves the legend's whole box, pads included, for the tight save.
     RectPrim frame_box{.x0 = left, .y0 = top, .x1 = text_x, .y1 = top};
     double y = top - BORDER_PAD * fs;
+    const double step = row_h + LABEL_SPACING * fs;
+    const double room = y - frame.y0 + LABEL_SPACING * fs;
+    const std::size_t fit = room > 0 ? static_cast<std::size_t>(room / step) : 0;
+    const std::size_t rows = std::max(fit, LEAST_ROWS);
+    const std::size_t count = legend.entries.size();
+    const std::size_t shown = count <= rows ? count : rows - 1;
     std::vector<Prim> texts;
-    for (const LegendEntry& e : legend.entries) {
+    for (std::size_t k = 0; k < shown; ++k) {
+        const LegendEntry& e = legend.entries[k];
         double mid = y - row_h / 2;
         out.push_back(RectPrim{inner, mid - SWATCH_H * fs / 2, inner + SWATCH_W * fs,
                                mid + SWATCH_H * fs / 2, parse_color(e.face), parse_color(e.edge),
@@ -59,7 +72,17 @@ std::vector<Prim> legend_prims(const Legend& legend, const Frame& frame, const F
         if (!text.text.box.empty)
             frame_box.x1 = std::max(frame_box.x1, text.text.box.x1);
         texts.push_back(std::move(text));
-        y -= row_h + LABEL_SPACING * fs;
+        y -= step;
+    }
+    if (shown < count) {
+        TextPrim more{
+            place_text("and " + std::to_string(count - shown) + " more", inner, y - row_h / 2,
+                       HAlign::left, VAlign::center, fs, false, 1.2, 0, RotationMode::box),
+            text_color};
+        if (!more.text.box.empty)
+            frame_box.x1 = std::max(frame_box.x1, more.text.box.x1);
+        texts.push_back(std::move(more));
+        y -= step;
     }
     frame_box.x1 += BORDER_PAD * fs;
     frame_box.y0 = y + LABEL_SPACING * fs - BORDER_PAD * fs;

@@ -5,6 +5,7 @@
 
 #include "render/table_columns.hpp"
 #include "support/json.hpp"
+#include "support/unicode.hpp"
 
 namespace quorvane::render {
 
@@ -55,10 +56,20 @@ std::vector<ColorKey> apply_color_by(std::vector<Row>& rows, const ResolvedStyle
     return keys;
 }
 
+// A value as the legend shows it: cut, as messages cut what they echo, so that one long value
+// cannot stretch the page.
+std::string legend_label(const std::string& value) {
+    std::u32string chars = support::utf8_decode(value);
+    if (chars.size() <= MAX_LEGEND_LABEL_CHARACTERS)
+        return value;
+    chars.resize(MAX_LEGEND_LABEL_CHARACTERS);
+    return support::utf8_encode(chars) + "\u2026";
+}
+
 plot::Legend color_legend(const std::vector<ColorKey>& keys, const ResolvedStyle& style) {
     plot::Legend legend{.x = 1.0, .y = 1.0, .size = style.font_size.get() * 0.85};
     for (const ColorKey& key : keys)
-        legend.entries.push_back({.label = key.label, .face = key.color});
+        legend.entries.push_back({.label = legend_label(key.label), .face = key.color});
     return legend;
 }
 

@@ -30,6 +30,8 @@ std::string field_text(const Task& task, const ScheduledTask& dates, const std::
 // order; none when the style colours by no field.
 std::vector<ColorKey> apply_color_by(std::vector<Row>& rows, const ResolvedStyle& style);
 
+// Characters of a value that a legend entry shows; the rest is cut and "…" stands for it.
+inline constexpr std::size_t MAX_LEGEND_LABEL_CHARACTERS = 60;
 // The legend of those values, beside the bar pane's upper right corner, outside it.
 plot::Legend color_legend(const std::vector<ColorKey>& keys, const ResolvedStyle& style);
 

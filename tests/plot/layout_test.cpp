@@ -231,6 +231,34 @@ TEST(LegendLayout, MetricsInMultiplesOfTheFontSize) {
     EXPECT_NEAR(whole.x1, std::max(texts[0].text.box.x1, texts[1].text.box.x1) + 4, 1e-6);
 }
 
+TEST(LegendLayout, EntriesPastThePanesBottomAreCounted) {
+    Figure fig{.width = 10, .height = 5};
+    Pane pane = axis_pane();
+    Frame f = pane_frame(fig, pane);
+    auto legend_of = [](std::size_t n, double size) {
+        Legend legend{.x = 1.01, .y = 1.0, .size = size};
+        for (std::size_t i = 0; i < n; ++i)
+            legend.entries.push_back({.label = "entry " + std::to_string(i), .face = "red"});
+        return legend;
+    };
+    for (double size : {10.0, 40.0}) {
+        SCOPED_TRACE(size);
+        auto prims = legend_prims(legend_of(1000, size), f, fig);
+        auto texts = texts_of(prims);
+        ASSERT_GE(texts.size(), 5u);  // however small the pane, a few rows show
+        EXPECT_EQ(texts.back().text.lines.at(0).text,
+                  "and " + std::to_string(1000 - (texts.size() - 1)) + " more");
+        Box whole;
+        for (const auto& p : prims)
+            add_to_box(whole, p);
+        if (texts.size() > 5) {
+            EXPECT_GE(whole.y0, f.y0 - size);  // no further down than the pane, near enough
+        }
+    }
+    // What fits is drawn whole.
+    EXPECT_EQ(texts_of(legend_prims(legend_of(3, 10), f, fig)).size(), 3u);
+}
+
 TEST(TableLayout, ColumnSharesEqualRowsAndInsetText) {
     Figure fig{.width = 10, .height = 5};
     Pane pane = axis_pane();

@@ -133,6 +133,16 @@ TEST(ColorBy, FirstSeenOrderWithLegendEntries) {
     EXPECT_GE(b.bars().legend->x, 1.0);  // outside the bar pane, on its right
 }
 
+TEST(ColorBy, ALongValueIsCutInTheLegend) {
+    Built b =
+        build(R"({"style": {"color_by": "owner"}, "tasks": [
+        {"name": "A", "owner": ")" +
+              std::string(200000, 'x') + R"(", "start": "2025-01-06", "end": "2025-01-08"}]})");
+    ASSERT_TRUE(b.bars().legend);
+    EXPECT_EQ(b.bars().legend->entries.at(0).label,
+              std::string(MAX_LEGEND_LABEL_CHARACTERS, 'x') + "\u2026");
+}
+
 TEST(ColorBy, ComputedColumnsColourToo) {
     Built b = build(R"({"style": {"colors": ["#111111", "#222222"], "color_by": "critical"},
         "tasks": [{"id": "a", "name": "A", "start": "2025-01-06", "end": "2025-01-10"},
