@@ -271,15 +271,27 @@ bool topological_order(const Network& net, std::vector<std::uint32_t>& order,
             first = (k + 1) % m;
         }
     }
-    std::string text;
-    std::uint32_t last = NONE;
+    std::vector<std::uint32_t> tasks;
     for (std::size_t k = 0; k < m; ++k) {
         std::uint32_t task = loop[(first + k) % m] / 2;
-        if (task != last)
-            text += (text.empty() ? "" : " -> ") + name_shown(net.task(task).name);
-        last = task;
+        if (tasks.empty() || tasks.back() != task)
+            tasks.push_back(task);
+    }
+    // A long loop shows its first and last few tasks and how many it has.
+    constexpr std::size_t SHOWN_AT_EACH_END = 5;
+    std::string text;
+    const std::size_t count = tasks.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        if (count > 2 * SHOWN_AT_EACH_END + 1 && k == SHOWN_AT_EACH_END) {
+            text += " -> \u2026";
+            k = count - SHOWN_AT_EACH_END - 1;
+            continue;
+        }
+        text += (text.empty() ? "" : " -> ") + name_shown(net.task(tasks[k]).name);
     }
     text += " -> " + name_shown(net.task(closing->succ).name);
+    if (count > 2 * SHOWN_AT_EACH_END + 1)
+        text += " (" + std::to_string(count) + " tasks)";
     fail(net.state, closing->succ, closing->not_before ? "not_before" : "after",
          "dependency cycle: " + text);
 }

@@ -370,6 +370,20 @@ TEST(Network, FailuresNameTheTaskAndTheKey) {
     }
 }
 
+TEST(Network, ALongCycleShowsItsEndsAndCount) {
+    Json tasks = Json::array();
+    const int n = 50000;
+    for (int i = 0; i < n; ++i) {
+        tasks.push_back(
+            {{"id", i}, {"name", "T" + std::to_string(i)}, {"after", Json::array({(i + 1) % n})}});
+    }
+    std::string message = error_of([&] { schedule_plan(read_plan({{"tasks", tasks}}, office())); });
+    EXPECT_EQ(
+        message,
+        R"(after of task "T0": dependency cycle: "T0" -> "T49999" -> "T49998" -> "T49997" -> )"
+        R"("T49996" -> … -> "T5" -> "T4" -> "T3" -> "T2" -> "T1" -> "T0" (50000 tasks))");
+}
+
 TEST(Network, LateDatesBeforeTheFirstYearLeaveOnlyThoseTasksWithoutAnalysis) {
     // Given starts break the not_before links: A's and B's late dates run back past year 1;
     // C, whose late dates do not, keeps its analysis.
