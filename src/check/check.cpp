@@ -439,8 +439,14 @@ class Checker {
         check_calendar_use(site);
         check_parent_cover(site);
         if (dates.start && dates.end && *dates.end < *dates.start) {
-            add(where_of(site),
-                "end " + iso_date(*dates.end) + " is before start " + iso_date(*dates.start));
+            if (task.given.start) {
+                add(where_of(site),
+                    "end " + iso_date(*dates.end) + " is before start " + iso_date(*dates.start));
+            } else {
+                add(where_of(site), "end " + iso_date(*dates.end) +
+                                        " is before the start its links allow, " +
+                                        iso_date(*dates.start) + ": it draws no bar");
+            }
         }
         check_plan_range(site);
     }

@@ -177,6 +177,9 @@ std::optional<BarExtent> bar_extent(const Task& task, const ScheduledTask& dates
     double x0 = day_x(*start);
     if (task.milestone)
         return BarExtent{x0, x0};
+    // Links that start a task after the end it gives turn it inside out: nothing is drawn.
+    if (*end < *start && !task.given.start)
+        return std::nullopt;
     return BarExtent{x0, *start == *end ? x0 + 1 : day_x(*end)};
 }
 

@@ -477,7 +477,10 @@ Duration length_of(const Task& task, const ScheduledTask& dates, const Date& sta
         return Duration{DurationUnit::days, 0};
     if (dates.applied_duration)
         return *dates.applied_duration;
-    return Duration{DurationUnit::days, support::day_number(finish) - support::day_number(start)};
+    // An end before the start links gave it is no negative length: late start and late finish
+    // then fall together.
+    long days = support::day_number(finish) - support::day_number(start);
+    return Duration{DurationUnit::days, task.given.start ? days : std::max(0L, days)};
 }
 
 // A late date worked out, or known to fall before the calendar's first day (`gone`).

@@ -266,6 +266,11 @@ const Case CASES[] = {
        {"name": "Z", "start": "2024-01-01", "duration": "20d"}]})",
      {R"(tasks[1] "M": its date 2024-01-05 breaks after[0] (FS from tasks[0] "A") by 1 working day)",
       R"(tasks[3] "P": its start 2024-01-02, given by tasks[3].children[0] "C", breaks after[0] (FS from tasks[2] "X") by 2 working days)"}},
+    // Links that start a task after the end it gives: one finding, and no bar.
+    {"LinksStartATaskPastItsEnd",
+     R"({"tasks": [{"id": "a", "name": "A", "start": "2025-01-06", "duration": "5d"},
+       {"name": "B", "after": ["a"], "end": "2025-01-08"}]})",
+     {R"(tasks[1] "B": end 2025-01-08 is before the start its links allow, 2025-01-11: it draws no bar)"}},
     // Late dates that would fall before year 1 cost that task its float, and say so.
     {"LateDatesBeforeTheFirstYear",
      R"({"tasks": [{"name": "A", "start": "2025-01-06", "duration": "2d", "deadline": "0001-01-01"},

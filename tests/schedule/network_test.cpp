@@ -456,6 +456,11 @@ TEST(Network, ParentsMonthsAndTheFirstYear) {
           {"B", "2025-01-08 2025-01-10 | 2025-01-13 2025-01-15 | 5 5 -"},
           {"C", "2025-01-06 2025-01-15 | 2025-01-06 2025-01-15 | 0 0 critical"}},
          false},
+        // Links that start a task past the end it gives: its late dates fall together.
+        {R"({"id": "a", "name": "A", "start": "2025-01-06", "duration": "5d"},
+            {"name": "B", "after": ["a"], "end": "2025-01-08"})",
+         {{"B", "2025-01-11 2025-01-08 | 2025-01-11 2025-01-11 | 0 0 critical"}},
+         false},
         // A lead that would start the predecessor's late dates before year 1.
         {R"({"id": "a", "name": "A", "start": "0001-01-03", "duration": "2d"},
             {"name": "B", "start": "0001-01-01", "duration": "1d", "after": [{"task": "a", "lag": "10d"}]},
