@@ -400,7 +400,7 @@ TEST(Network, LateDatesBeforeTheFirstYearLeaveOnlyThoseTasksWithoutAnalysis) {
 }
 
 // Rows worked out by hand for the cases the random networks below do not draw: parents'
-// links, months and years, and the calendar's first year.
+// links, years, the calendar's first year and links past a task's own end.
 TEST(Network, ParentsMonthsAndTheFirstYear) {
     struct Case {
         const char* tasks;
@@ -493,14 +493,27 @@ struct Spec {
     std::vector<In> links;
 };
 
+Duration minus(const Duration& d) {
+    return {d.unit, -d.count};
+}
+
 Date move(const Date& d, const Duration& by, const WorkCalendar& cal) {
     if (by.unit == DurationUnit::workdays)
         return by.count >= 0 ? cal.add_workdays(d, by.count) : cal.subtract_workdays(d, -by.count);
+    if (by.unit == DurationUnit::months)
+        return support::add_months(d, by.count);
     return support::add_days(d, by.count);
 }
 
-Duration minus(const Duration& d) {
-    return {d.unit, -d.count};
+// The start from which `duration` ends at `end` or later: for months, found by trying each day
+// in turn, so that it owes nothing to the scheduler's own rule.
+Date start_for_end(const Date& end, const Duration& duration, const WorkCalendar& cal) {
+    if (duration.unit != DurationUnit::months)
+        return move(end, minus(duration), cal);
+    Date s = support::add_days(end, -31 * (duration.count + 1));
+    while (support::add_months(s, duration.count) < end)
+        s = support::add_days(s, 1);
+    return s;
 }
 
 struct Slow {
@@ -537,10 +550,10 @@ Slow relax(const std::vector<Spec>& specs, const WorkCalendar& cal) {
                         d = move(ps, in.lag, cal);
                         break;
                     case LinkType::finish_finish:
-                        d = move(move(pf, in.lag, cal), minus(specs[i].duration), cal);
+                        d = start_for_end(move(pf, in.lag, cal), specs[i].duration, cal);
                         break;
                     case LinkType::start_finish:
-                        d = move(move(ps, in.lag, cal), minus(specs[i].duration), cal);
+                        d = start_for_end(move(ps, in.lag, cal), specs[i].duration, cal);
                         break;
                 }
                 if (specs[i].milestone &&
@@ -610,7 +623,9 @@ Slow relax(const std::vector<Spec>& specs, const WorkCalendar& cal) {
 }
 
 std::string duration_text(const Duration& d) {
-    return std::to_string(d.count) + (d.unit == DurationUnit::workdays ? "wd" : "d");
+    return std::to_string(d.count) + (d.unit == DurationUnit::workdays ? "wd"
+                                      : d.unit == DurationUnit::months ? "m"
+                                                                       : "d");
 }
 
 TEST(Network, RandomNetworksAgreeWithRelaxationOverEveryLink) {
@@ -627,7 +642,10 @@ TEST(Network, RandomNetworksAgreeWithRelaxationOverEveryLink) {
             Spec& s = specs[i];
             s.id = "t" + std::to_string(i);
             s.milestone = pick(8) == 0;
-            s.duration = {pick(2) ? DurationUnit::workdays : DurationUnit::days, 1 + pick(6)};
+            s.duration =
+                pick(4) == 0
+                    ? Duration{DurationUnit::months, 1 + pick(2)}
+                    : Duration{pick(2) ? DurationUnit::workdays : DurationUnit::days, 1 + pick(6)};
             if (i == 0 || pick(5) == 0)
                 s.start = support::add_days(ymd(2024, 12, 23), pick(20));
             int links = i == 0 ? 0 : pick(4);
