@@ -323,6 +323,9 @@ struct Legend {
     double size = 10;
     std::string color = "black";
     double z = 5;
+    // Reach down no further than the pane's bottom (a few rows at least), counting the
+    // entries past it in a last row ("and 12 more").
+    bool within_pane = false;
 };
 
 // A rectangle of the figure with its own data coordinates. With `axis_on` false nothing

@@ -15,8 +15,7 @@ constexpr double LABEL_SPACING = 0.5;
 constexpr double SWATCH_W = 2.0;
 constexpr double SWATCH_H = 0.7;
 constexpr double SWATCH_TO_TEXT = 0.8;
-// A legend reaches down no further than its pane's bottom, but shows this many rows at least;
-// the entries past the room it has are counted in a last row ("and 12 more").
+// A legend held within its pane shows this many rows at least.
 constexpr std::size_t LEAST_ROWS = 5;
 
 }  // namespace
@@ -56,7 +55,7 @@ std::vector<Prim> legend_prims(const Legend& legend, const Frame& frame, const F
     const double step = row_h + LABEL_SPACING * fs;
     const double room = y - frame.y0 + LABEL_SPACING * fs;
     const std::size_t fit = room > 0 ? static_cast<std::size_t>(room / step) : 0;
-    const std::size_t rows = std::max(fit, LEAST_ROWS);
+    const std::size_t rows = legend.within_pane ? std::max(fit, LEAST_ROWS) : legend.entries.size();
     const std::size_t count = legend.entries.size();
     const std::size_t shown = count <= rows ? count : rows - 1;
     std::vector<Prim> texts;

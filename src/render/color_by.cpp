@@ -67,7 +67,8 @@ std::string legend_label(const std::string& value) {
 }
 
 plot::Legend color_legend(const std::vector<ColorKey>& keys, const ResolvedStyle& style) {
-    plot::Legend legend{.x = 1.0, .y = 1.0, .size = style.font_size.get() * 0.85};
+    plot::Legend legend{
+        .x = 1.0, .y = 1.0, .size = style.font_size.get() * 0.85, .within_pane = true};
     for (const ColorKey& key : keys)
         legend.entries.push_back({.label = legend_label(key.label), .face = key.color});
     return legend;

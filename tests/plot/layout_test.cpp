@@ -236,7 +236,7 @@ TEST(LegendLayout, EntriesPastThePanesBottomAreCounted) {
     Pane pane = axis_pane();
     Frame f = pane_frame(fig, pane);
     auto legend_of = [](std::size_t n, double size) {
-        Legend legend{.x = 1.01, .y = 1.0, .size = size};
+        Legend legend{.x = 1.01, .y = 1.0, .size = size, .within_pane = true};
         for (std::size_t i = 0; i < n; ++i)
             legend.entries.push_back({.label = "entry " + std::to_string(i), .face = "red"});
         return legend;
@@ -255,8 +255,11 @@ TEST(LegendLayout, EntriesPastThePanesBottomAreCounted) {
             EXPECT_GE(whole.y0, f.y0 - size);  // no further down than the pane, near enough
         }
     }
-    // What fits is drawn whole.
+    // What fits is drawn whole, and a legend not held within the pane shows every entry.
     EXPECT_EQ(texts_of(legend_prims(legend_of(3, 10), f, fig)).size(), 3u);
+    Legend free = legend_of(1000, 10);
+    free.within_pane = false;
+    EXPECT_EQ(texts_of(legend_prims(free, f, fig)).size(), 1000u);
 }
 
 TEST(TableLayout, ColumnSharesEqualRowsAndInsetText) {
