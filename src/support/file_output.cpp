@@ -157,11 +157,12 @@ Error too_large(const std::string& path) {
                  " MB, the most a description may hold");
 }
 
-// The failure to open `path` for the system error `err`.
-Error cannot_open(const std::string& path, int err) {
+// Throws the failure to open `path` for the system error `err`: FileNotFoundError when
+// nothing is there.
+[[noreturn]] void fail_to_open(const std::string& path, int err) {
     if (err == ENOENT || err == ENOTDIR)
-        return FileNotFoundError("No such file or directory: " + in_quotes(path));
-    return Error(errno_text(err) + ": " + in_quotes(path));
+        throw FileNotFoundError("No such file or directory: " + in_quotes(path));
+    throw Error(errno_text(err) + ": " + in_quotes(path));
 }
 
 // Reads an open file to its end, up to MAX_INPUT_BYTES, and closes it. Devices and pipes have
@@ -215,14 +216,14 @@ std::string read_to_end(int fd, const std::string& path) {
 std::string read_file(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
-        throw cannot_open(path, errno);
+        fail_to_open(path, errno);
     if (S_ISDIR(info.st_mode))
         throw Error("Is a directory: " + in_quotes(path));
     if (S_ISREG(info.st_mode) && info.st_size > static_cast<off_t>(MAX_INPUT_BYTES))
         throw too_large(path);
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw cannot_open(path, errno);
+        fail_to_open(path, errno);
     return read_to_end(fd, path);
 }
 
@@ -231,12 +232,12 @@ std::string read_regular_file(const std::string& path) {
     // blocks here, and both fail before a byte is read.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        throw cannot_open(path, errno);
+        fail_to_open(path, errno);
     struct stat info {};
     if (fstat(fd, &info) != 0) {
         int err = errno;
         close(fd);
-        throw cannot_open(path, err);
+        fail_to_open(path, err);
     }
     if (!S_ISREG(info.st_mode)) {
         close(fd);
