@@ -273,6 +273,14 @@ TEST(IcalendarRepeats, RulesFinerThanADayMarkEachDayOnce) {
     }
 }
 
+// "0,1,...,n-1": every value of a BY list of times.
+std::string every(int n) {
+    std::string out;
+    for (int v = 0; v < n; ++v)
+        out += (v == 0 ? "" : ",") + std::to_string(v);
+    return out;
+}
+
 // Rules by the day and coarser go through libical with their times of day dropped, and with
 // their dates moved by whole 400-year cycles where libical stops (after 2582).
 TEST(IcalendarRepeats, RulesOfDaysAndLonger) {
@@ -314,11 +322,24 @@ TEST(IcalendarRepeats, RulesOfDaysAndLonger) {
           {ymd(7500, 3, 30), ymd(7500, 3, 31)}}},
         {"DTSTART;VALUE=DATE:99991230\r\nRRULE:FREQ=DAILY", {{ymd(9999, 12, 30), END}}},
         {"DTSTART;VALUE=DATE:99991231\r\nRRULE:FREQ=YEARLY", {{ymd(9999, 12, 31), END}}},
+        // Every second of every day for 100 years, read as one occurrence a day.
+        {"DTSTART;VALUE=DATE:20250105\r\nRRULE:FREQ=DAILY;BYHOUR=" + every(24) +
+             ";BYMINUTE=" + every(60) + ";BYSECOND=" + every(60),
+         {{ymd(2025, 1, 5), ymd(2126, 1, 1)}}},
     };
     for (const Case& c : cases) {
         Runs runs = runs_of(c.lines);
         EXPECT_EQ(runs, c.runs) << c.lines << ": " << shown(runs);
     }
+}
+
+// BYSETPOS keeps the times of day for libical, which then gives every occurrence: a rule that
+// gives too many fails, naming itself, instead of running on.
+TEST(IcalendarRepeats, ATooDenseRuleFails) {
+    EXPECT_EQ(ical_failure(one_event("DTSTART;VALUE=DATE:20250105\r\nRRULE:FREQ=DAILY;BYHOUR=" +
+                                     every(24) + ";BYMINUTE=" + every(60) + ";BYSETPOS=1")),
+              "calendar.holidays_file: 'f.ics': event 'Off' has an RRULE that repeats more than "
+              "400000 times: it is too dense to read");
 }
 
 TEST(IcalendarRepeats, ExdateRdateAndCancelledEvents) {
