@@ -17,8 +17,12 @@ WorkingCalendar _parse_calendar(const Json& data, const std::string& date_format
                                 const std::string& base_folder, ReadProblems* problems = nullptr);
 
 // The days off of an iCalendar text: each all-day event from its DTSTART up to its exclusive
-// DTEND, named by its SUMMARY; repeating events expand up to 100 years after their start or
-// to their own end. `file` names the file in failures.
+// DTEND (or for its DURATION, or one day), named by its SUMMARY, as one holiday per run of
+// consecutive days. An RRULE adds the days its occurrences fall on, up to its own end or the
+// end of the 100th year after DTSTART, counted by day however often it repeats; RDATE adds an
+// occurrence, EXDATE removes the one that starts on its day, and cancelled and timed events
+// add nothing. A holiday that reaches 9999-12-31 ends at support::END_OF_CALENDAR. `file`
+// names the file in failures.
 std::vector<Holiday> _read_ical_holidays(const std::string& text, const std::string& file);
 
 }  // namespace quorvane::reading

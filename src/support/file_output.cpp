@@ -1,5 +1,6 @@
 #include "support/file_output.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "quorvane/error.hpp"
+#include "support/message_text.hpp"
 
 namespace quorvane::support {
 namespace {
@@ -148,37 +150,42 @@ std::string parent_folder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string read_file(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        int err = errno;
-        if (err == ENOENT || err == ENOTDIR) {
-            throw FileNotFoundError("No such file or directory: '" + path + "'");
-        }
-        throw Error(errno_text(err) + ": '" + path + "'");
-    }
-    if (S_ISDIR(info.st_mode)) {
-        throw Error("Is a directory: '" + path + "'");
-    }
-    auto too_large = [&] {
-        return Error("'" + path + "' is larger than " + std::to_string(MAX_INPUT_BYTES >> 20) +
-                     " MB, the most a description may hold");
-    };
-    if (S_ISREG(info.st_mode) && info.st_size > static_cast<off_t>(MAX_INPUT_BYTES)) {
-        throw too_large();
-    }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        throw Error(errno_text(errno) + ": '" + path + "'");
-    }
-    // Devices and pipes have no size to check first: read them in pieces up to the limit,
-    // and join the pieces once at the end, so that growing never holds two copies.
+namespace {
+
+Error too_large(const std::string& path) {
+    return Error(in_quotes(path) + " is larger than " + std::to_string(MAX_INPUT_BYTES >> 20) +
+                 " MB, the most a description may hold");
+}
+
+// Throws the failure to open `path` for the system error `err`: FileNotFoundError when
+// nothing is there.
+[[noreturn]] void fail_to_open(const std::string& path, int err) {
+    if (err == ENOENT || err == ENOTDIR)
+        throw FileNotFoundError("No such file or directory: " + in_quotes(path));
+    throw Error(errno_text(err) + ": " + in_quotes(path));
+}
+
+// Reads an open file to its end, up to MAX_INPUT_BYTES, and closes it. Devices and pipes have
+// no size to check first: they are read in pieces up to the limit, joined once at the end, so
+// that growing never holds two copies.
+std::string read_to_end(int fd, const std::string& path) {
     std::vector<std::string> pieces;
     std::size_t total = 0;
     bool over = false;
+    bool failed = false;
     while (true) {
         std::string piece(std::size_t{1} << 20, '\0');
-        std::size_t n = std::fread(piece.data(), 1, piece.size(), file);
+        std::size_t n = 0;
+        while (n < piece.size()) {
+            ssize_t got = read(fd, piece.data() + n, piece.size() - n);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                failed = got < 0;
+                break;
+            }
+            n += static_cast<std::size_t>(got);
+        }
         piece.resize(n);
         total += n;
         if (total > MAX_INPUT_BYTES) {
@@ -187,16 +194,14 @@ std::string read_file(const std::string& path) {
         }
         if (n > 0)
             pieces.push_back(std::move(piece));
-        if (n == 0 || std::feof(file) || std::ferror(file))
+        if (n < (std::size_t{1} << 20))
             break;
     }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
+    close(fd);
     if (over)
-        throw too_large();
-    if (failed) {
-        throw Error("cannot read '" + path + "'");
-    }
+        throw too_large(path);
+    if (failed)
+        throw Error("cannot read " + in_quotes(path));
     std::string data;
     data.reserve(total);
     for (std::string& piece : pieces) {
@@ -204,6 +209,45 @@ std::string read_file(const std::string& path) {
         std::string().swap(piece);
     }
     return data;
+}
+
+}  // namespace
+
+std::string read_file(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        fail_to_open(path, errno);
+    if (S_ISDIR(info.st_mode))
+        throw Error("Is a directory: " + in_quotes(path));
+    if (S_ISREG(info.st_mode) && info.st_size > static_cast<off_t>(MAX_INPUT_BYTES))
+        throw too_large(path);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail_to_open(path, errno);
+    return read_to_end(fd, path);
+}
+
+std::string read_regular_file(const std::string& path) {
+    // Opening a FIFO for reading waits for a writer, and a device may never end: neither
+    // blocks here, and both fail before a byte is read.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        fail_to_open(path, errno);
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        int err = errno;
+        close(fd);
+        fail_to_open(path, err);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        throw Error(in_quotes(path) + " is not a regular file");
+    }
+    if (info.st_size > static_cast<off_t>(MAX_INPUT_BYTES)) {
+        close(fd);
+        throw too_large(path);
+    }
+    return read_to_end(fd, path);
 }
 
 }  // namespace quorvane::support

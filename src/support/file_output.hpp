@@ -41,6 +41,10 @@ inline constexpr std::size_t MAX_INPUT_BYTES = std::size_t{256} << 20;
 // read (a directory, no permission).
 std::string read_file(const std::string& path);
 
+// The same for a file that must be a regular one: it is opened without waiting, and a FIFO, a
+// device or a folder fails at once with quorvane::Error ("'x' is not a regular file").
+std::string read_regular_file(const std::string& path);
+
 // The folder of a file path: "plans" for "plans/a.json", "/" for "/a.json", "" for "a.json".
 std::string parent_folder(const std::string& path);
 

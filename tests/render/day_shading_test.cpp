@@ -130,5 +130,26 @@ TEST(DayShading, SvgBandsCarryHolidayNames) {
     EXPECT_EQ(svg.find("<title>", title + 1), std::string::npos);  // weekends have none
 }
 
+// A chart that runs to the last day of the calendar, with a holiday on it, draws and saves:
+// the axis ends with the calendar's last day, so the band before it is the last one.
+TEST(DayShading, AChartToTheLastDayOfTheCalendar) {
+    ChartConfig config = plan(R"({"calendar": {"workdays": ["mon","tue","wed","thu","fri"],
+        "holidays": [{"date": "9999-12-30", "name": "Eve"}, {"date": "9999-12-31", "name": "Last"}]},
+        "tasks": [{"name": "End", "start": "9999-12-20", "end": "9999-12-31"},
+                  {"name": "Step", "start": "9999-12-28", "duration": "1wd"}]})");
+    std::vector<plot::Rect> bands = shade_bands(build_chart_figure(config, {}));
+    ASSERT_GE(bands.size(), 2u);
+    const plot::Rect& weekend = bands[bands.size() - 2];
+    EXPECT_EQ(weekend.x, day(9999, 12, 25));
+    EXPECT_EQ(weekend.w, 2.0);
+    EXPECT_EQ(bands.back().x, day(9999, 12, 30));
+    EXPECT_EQ(bands.back().w, 1.0);
+    EXPECT_EQ(bands.back().title, "Eve");
+    plot::testing::TempDir dir;
+    render_chart(config, dir.file("c.svg"));
+    EXPECT_NE(plot::testing::read_all(dir.file("c.svg")).find("<title>Eve</title>"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace quorvane::render

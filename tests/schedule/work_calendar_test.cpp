@@ -121,6 +121,31 @@ TEST(WorkCalendar, FarCountsStayFast) {
     EXPECT_THROW(WorkCalendar({}, {}).add_workdays(ymd(2025, 1, 1), 1), Error);
 }
 
+// A holiday on the last day of the calendar ends at END_OF_CALENDAR: counting, stepping and
+// the runs of days off reach it, and only a step past it fails.
+TEST(WorkCalendar, AHolidayOnTheLastDayOfTheCalendar) {
+    const Date last = support::LAST_DATE;  // a Friday
+    const Date end = support::END_OF_CALENDAR;
+    WorkCalendar cal(MON_FRI, {{last, end, "Last"}, {ymd(9999, 12, 29), ymd(9999, 12, 30), ""}});
+    EXPECT_FALSE(cal.is_workday(last));
+    EXPECT_TRUE(cal.is_workday(ymd(9999, 12, 30)));
+    EXPECT_EQ(cal.add_workdays(ymd(9999, 12, 28), 2), last);  // the 28th and the 30th
+    EXPECT_EQ(cal.count_workdays(ymd(9999, 12, 27), end), 3);
+    EXPECT_EQ(cal.subtract_workdays(end, 1), ymd(9999, 12, 30));
+    EXPECT_EQ(cal.previous_workday(last), ymd(9999, 12, 30));
+    EXPECT_FALSE(cal.step_workdays(ymd(9999, 12, 30), 2));
+    EXPECT_THROW(cal.add_workdays(last, 1), Error);
+    EXPECT_THROW(cal.next_workday(last), Error);
+    std::vector<Holiday> runs = cal.days_off(ymd(9999, 12, 20), end);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(runs[0].first, ymd(9999, 12, 25));  // the weekend
+    EXPECT_EQ(runs[1].first, ymd(9999, 12, 29));
+    EXPECT_EQ(runs[1].end, ymd(9999, 12, 30));
+    EXPECT_EQ(runs[2].first, last);
+    EXPECT_EQ(runs[2].end, end);
+    EXPECT_EQ(runs[2].name, "Last");
+}
+
 // The rules as written, one day at a time: what the fast arithmetic must agree with.
 struct DayWalk {
     const WorkCalendar& cal;

@@ -93,6 +93,27 @@ TEST_F(InputFiles, AFifoIsReadToItsEnd) {
     EXPECT_EQ(read, text);
 }
 
+// A path in a read failure is echoed like any value: escaped and cut.
+TEST_F(InputFiles, ReadFailuresEchoThePathCut) {
+    const std::string long_name(1 << 20, 'x');
+    const std::string cut = "'" + std::string(200, 'x') + "\xE2\x80\xA6'";
+    for (auto read : {read_file, read_regular_file}) {
+        try {
+            read(long_name);
+            FAIL();
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "File name too long: " + cut);
+        }
+    }
+    try {
+        read_file(dir_.string() + "/a\nb");
+        FAIL();
+    } catch (const FileNotFoundError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "No such file or directory: '" + dir_.string() + "/a\\nb'");
+    }
+}
+
 TEST(Echo, ControlCharactersAreEscapedAndLongValuesCut) {
     struct Case {
         std::string value;
