@@ -43,7 +43,7 @@ std::string bar_label_text(const Row& row, const ResolvedStyle& style,
     };
     if (style.show_progress) {
         if (schedule::progress_of(*row.dates) && row.dates->status.percent)
-            append(std::to_string(*row.dates->status.percent) + "%");
+            append(schedule::percent_text(static_cast<double>(*row.dates->status.percent)));
     }
     for (const std::string& field : fields)
         append(field_text(*row.task, *row.dates, field));

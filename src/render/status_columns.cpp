@@ -35,7 +35,7 @@ std::string slip_cell(const Row& planned_row, const Row& actual_row,
 
 FieldValue percent_complete_value(const Task&, const ScheduledTask& dates) {
     if (schedule::progress_of(dates) && dates.status.percent)
-        return Json(std::to_string(*dates.status.percent) + "%");
+        return Json(schedule::percent_text(static_cast<double>(*dates.status.percent)));
     return std::monostate{};
 }
 
